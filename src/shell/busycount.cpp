@@ -1,0 +1,94 @@
+#include "shell/busycount.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True when the receiver lies inside the dialog the operation has opened.
+bool InsideActiveModal(QObject *watched)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    if (auto *widget = qobject_cast<QWidget *>(watched))
+        return widget == modal || modal->isAncestorOf(widget);
+    if (auto *window = qobject_cast<QWindow *>(watched))
+        return modal->windowHandle() == window;
+    return false;
+}
+
+} // namespace
+
+TMyBusyCount::TMyBusyCount(QObject *parent) : QObject(parent) {}
+
+TMyBusyCount::~TMyBusyCount()
+{
+    if (m_filtering && qApp)
+        qApp->removeEventFilter(this);
+}
+
+void TMyBusyCount::Enter()
+{
+    if (m_count++ > 0)
+        return;
+    if (qApp) {
+        qApp->installEventFilter(this);
+        m_filtering = true;
+    }
+    Q_EMIT busyChanged(true);
+}
+
+bool TMyBusyCount::Leave()
+{
+    if (m_count == 0)
+        return false;
+    if (--m_count > 0)
+        return true;
+    if (m_filtering && qApp)
+        qApp->removeEventFilter(this);
+    m_filtering = false;
+    Q_EMIT busyChanged(false);
+    if (OnInputEnabled)
+        OnInputEnabled();
+    return false;
+}
+
+bool TMyBusyCount::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_count > 0 && IsUserInput(event->type()) && !InsideActiveModal(watched)) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+            event->type() == QEvent::Drop)
+            event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
