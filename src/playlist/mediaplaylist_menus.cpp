@@ -5,110 +5,179 @@
 #include "custom/actionbuilder.h"
 #include "playlist/sortcodes.h"
 #include "widgets/commanditem.h"
+#include "widgets/menubuilder.h"
 
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <deque>
+#include <vector>
+
 namespace {
 
-// One row of a menu or tool bar: a component name and its command; an empty command is a
-// separator; a row with a sub-menu name holds that menu.
+constexpr TMyMenuEntry C(int level, QStringView name, QStringView command) { return MenuCmd(level, name, command); }
+constexpr TMyMenuEntry S(int level, QStringView name) { return MenuSep(level, name); }
+
+// No shortcut texts, and the find targets keep the check look although their commands are
+// exclusive.
+constexpr TMyMenuOptions kMenuOptions{.ShowShortcuts = false, .RadioItems = false};
+
+// The tables hold one menu's items each (level 0); the context menu takes some of them as its
+// sub-menus.
+constexpr TMyMenuEntry kListEditRows[] = {
+    C(0, u"mniPListEdit_Cut", u"actListEdit_Cut"),
+    C(0, u"mniPListEdit_CopyFileName", u"actListEdit_CopyFileName"),
+    C(0, u"mniPListEdit_CopyMediaPath", u"actListEdit_CopyMediaPath"),
+    C(0, u"mniPListEdit_CopyMediaName", u"actListEdit_CopyMediaName"),
+    C(0, u"mniPListEdit_CopyMainFileName", u"actListEdit_CopyMainFileName"),
+    C(0, u"mniPListEdit_AppendCursor", u"actListEdit_AppendCursor"),
+    S(0, u"mniPListEdit_Sep1"),
+    C(0, u"mniPListEdit_Delete", u"actListEdit_Delete"),
+    S(0, u"mniPListEdit_Sep2"),
+    C(0, u"mniPListEdit_SelectAll", u"actListEdit_SelectAll"),
+};
+
+// Also the move tool bar's buttons ("btn" + the name).
+constexpr TMyMenuEntry kMoveRows[] = {
+    C(0, u"Move_Top", u"actListMove_Top"),       C(0, u"Move_100Up", u"actListMove_100Up"),
+    C(0, u"Move_10Up", u"actListMove_10Up"),     C(0, u"Move_Up", u"actListMove_Up"),
+    C(0, u"Move_Down", u"actListMove_Down"),     C(0, u"Move_10Down", u"actListMove_10Down"),
+    C(0, u"Move_100Down", u"actListMove_100Down"), C(0, u"Move_Bottom", u"actListMove_Bottom"),
+};
+
+constexpr TMyMenuEntry kMoveMenuEnd[] = {
+    S(0, u"Move_Sep1"),
+    C(0, u"mniPList_ListMoveShow", u"actListMove"),
+};
+
+constexpr TMyMenuEntry kFileCmdRows[] = {
+    C(0, u"mniPFileCmd_Rename", u"actFileCmd_Rename"), C(0, u"mniPFileCmd_MoveAs", u"actFileCmd_MoveAs"),
+    C(0, u"mniPFileCmd_Move", u"actFileCmd_Move"),     C(0, u"mniPFileCmd_CopyAs", u"actFileCmd_CopyAs"),
+    C(0, u"mniPFileCmd_Copy", u"actFileCmd_Copy"),     C(0, u"mniPFileCmd_Trash", u"actFileCmd_Trash"),
+};
+
+// The information panel's menu takes the first six (the searches by tag).
+constexpr TMyMenuEntry kSearchRows[] = {
+    C(0, u"mniSearch_Title", u"Action_SearchTitle"),       C(0, u"mniSearch_Artist", u"Action_SearchArtist"),
+    C(0, u"mniSearch_Album", u"Action_SearchAlbum"),       C(0, u"mniSearch_Composer", u"Action_SearchComposer"),
+    C(0, u"mniSearch_Writer", u"Action_SearchWriter"),     C(0, u"mniSearch_Conductor", u"Action_SearchConductor"),
+    S(0, u"mniSearch_Sep1"),                               C(0, u"mniSearch_SelectSite", u"Action_SearchSelectSite"),
+};
+
+constexpr TMyMenuEntry kListCopyRows[] = {
+    C(0, u"mniListCopy_FileName", u"actListEdit_CopyFileName"),
+    C(0, u"mniListCopy_MediaPath", u"actListEdit_CopyMediaPath"),
+    C(0, u"mniListCopy_MediaName", u"actListEdit_CopyMediaName"),
+    C(0, u"mniListCopy_MainFileName", u"actListEdit_CopyMainFileName"),
+};
+
+constexpr TMyMenuEntry kInfoRows[] = {
+    C(0, u"mniInfo_CopyTitle", u"actInfo_CopyTitle"),
+    C(0, u"mniInfo_CopyArtist", u"actInfo_CopyArtist"),
+    C(0, u"mniInfo_CopyAlbum", u"actInfo_CopyAlbum"),
+    S(0, u"mniInfo_Sep1"),
+};
+
+constexpr TMyMenuEntry kEditRows[] = {
+    C(0, u"mniEdit_Undo", u"actEdit_Undo"),
+    C(0, u"mniEdit_Redo", u"actEdit_Redo"),
+    S(0, u"mniEdit_Sep1"),
+    C(0, u"mniEdit_Cut", u"actEdit_Cut"),
+    C(0, u"mniEdit_Copy", u"actEdit_Copy"),
+    C(0, u"mniEdit_Paste", u"actEdit_Paste"),
+    C(0, u"mniEdit_Delete", u"actEdit_Delete"),
+    S(0, u"mniEdit_Sep2"),
+    C(0, u"mniEdit_SelectAll", u"actEdit_SelectAll"),
+    S(0, u"mniEdit_Sep3"),
+    C(0, u"mniFind_FindDown", u"actFind_FindDown"),
+    C(0, u"mniFind_FindUp", u"actFind_FindUp"),
+    S(0, u"mniEdit_Sep4"),
+    C(0, u"mniFind_FindFileName", u"actFind_FindFileName"),
+    C(0, u"mniFind_FindMediaPath", u"actFind_FindMediaPath"),
+    C(0, u"mniFind_FindMediaName", u"actFind_FindMediaName"),
+    C(0, u"mniFind_FindArtist", u"actFind_FindArtist"),
+    C(0, u"mniFind_FindAlbum", u"actFind_FindAlbum"),
+    C(0, u"mniFind_FindTitle", u"actFind_FindTitle"),
+    C(0, u"mniFind_FindComposer", u"actFind_FindComposer"),
+    C(0, u"mniFind_FindWriter", u"actFind_FindWriter"),
+    C(0, u"mniFind_FindConductor", u"actFind_FindConductor"),
+};
+
+// A menu table put together at run time from the tables above and the sort commands; it keeps
+// the names it makes for as long as it lives.
+class MenuTable {
+public:
+    // rows moved down to level.
+    MenuTable &Add(std::span<const TMyMenuEntry> rows, int level = 0)
+    {
+        for (TMyMenuEntry e : rows) {
+            e.Level += level;
+            m_entries.push_back(e);
+        }
+        return *this;
+    }
+    MenuTable &Add(const TMyMenuEntry &e) { return Add(std::span(&e, 1)); }
+    // The sort items, named prefix + the command's name without its "actSort_", a separator
+    // between the groups, then the partial sort.
+    MenuTable &AddSorts(const QString &prefix, int level)
+    {
+        int group = 0;
+        for (const TMySortCommand &sort : SortCommands()) {
+            const int g = sort.Code >= 300 ? 3 : sort.Code >= 200 ? 0 : sort.Code >= 110 ? 1 : 2;
+            if (g != group)
+                Add(S(level, Keep(QStringLiteral("%1Sep%2").arg(prefix).arg(g))));
+            group = g;
+            Add(C(level, Keep(prefix + sort.Name.mid(8).toString()), sort.Name));
+        }
+        Add(S(level, Keep(prefix + QStringLiteral("Sep4"))));
+        return Add(C(level, Keep(prefix + QStringLiteral("PartOf")), u"actSort_PartOf"));
+    }
+    std::span<const TMyMenuEntry> Entries() const { return m_entries; }
+
+private:
+    QStringView Keep(QString name) { return m_names.emplace_back(std::move(name)); }
+    std::deque<QString> m_names;  // entries point into them: a deque never moves its elements
+    std::vector<TMyMenuEntry> m_entries;
+};
+
+// The context menu of the list: its own items and the sub-menus, each under the name the
+// customisation knows.
+MenuTable PlayListMenu()
+{
+    MenuTable t;
+    t.Add(C(0, u"mniPList_SelPlay", u"actPlay_SelPlay"))
+        .Add(C(0, u"mniPList_GoToItemIndex", u"actPlay_GoToItemIndex"))
+        .Add(S(0, u"mniPList_Sep1"))
+        .Add(C(0, u"mniPList_ListEdit", u"Action_List_Edit").Sub(u"mniPList_ListEditMenu"))
+        .Add(kListEditRows, 1)
+        .Add(C(0, u"mniPList_ListMove", u"actListMove").Sub(u"mniPList_ListMoveMenu"))
+        .Add(kMoveRows, 1)
+        .Add(kMoveMenuEnd, 1)
+        .Add(C(0, u"mniPList_Sort", u"actSort").Sub(u"mniPList_SortMenu"))
+        .AddSorts(QStringLiteral("mniPSort_"), 1)
+        .Add(S(0, u"mniPList_Sep2"))
+        .Add(C(0, u"mniPList_FileCmd", u"actFileCmd").Sub(u"mniPList_FileCmdMenu"))
+        .Add(kFileCmdRows, 1)
+        // The send-to menu comes with its own component.
+        .Add(MenuOwn(0, u"MenuItem_PSendTo", u"送る(&N)").Sub(u"MenuItem_PSendToMenu"))
+        .Add(C(0, u"mniPSearch", u"Action_Search").Sub(u"mniPSearchMenu"))
+        .Add(kSearchRows, 1)
+        .Add(S(0, u"mniPList_Sep3"))
+        .Add(C(0, u"mniPList_Property", u"actFile_Property"))
+        .Add(C(0, u"mniPList_MediaInfo", u"actDisp_MediaInfo"))
+        .Add(C(0, u"mniPList_Font", u"actDisp_Font"))
+        .Add(S(0, u"mniPList_Sep4"))
+        .Add(C(0, u"mniPList_Player", u"actWindow_Player"))
+        .Add(C(0, u"mniPList_Close", u"actFile_Close"));
+    return t;
+}
+
+// One button of a tool bar: a component name and its command; an empty command is a separator
+// unless the button is kept off the default layout.
 struct TMyItemRow {
     QStringView Component;
     QStringView Command;
-    QStringView SubMenu = {};
-};
-
-constexpr TMyItemRow kPlayListRows[] = {
-    {u"mniPList_SelPlay", u"actPlay_SelPlay"},
-    {u"mniPList_GoToItemIndex", u"actPlay_GoToItemIndex"},
-    {u"mniPList_Sep1", u""},
-    {u"mniPList_ListEdit", u"Action_List_Edit", u"mniPList_ListEditMenu"},
-    {u"mniPList_ListMove", u"actListMove", u"mniPList_ListMoveMenu"},
-    {u"mniPList_Sort", u"actSort", u"mniPList_SortMenu"},
-    {u"mniPList_Sep2", u""},
-    {u"mniPList_FileCmd", u"actFileCmd", u"mniPList_FileCmdMenu"},
-    {u"MenuItem_PSendTo", u"", u"MenuItem_PSendToMenu"},
-    {u"mniPSearch", u"Action_Search", u"mniPSearchMenu"},
-    {u"mniPList_Sep3", u""},
-    {u"mniPList_Property", u"actFile_Property"},
-    {u"mniPList_MediaInfo", u"actDisp_MediaInfo"},
-    {u"mniPList_Font", u"actDisp_Font"},
-    {u"mniPList_Sep4", u""},
-    {u"mniPList_Player", u"actWindow_Player"},
-    {u"mniPList_Close", u"actFile_Close"},
-};
-
-constexpr TMyItemRow kListEditRows[] = {
-    {u"mniPListEdit_Cut", u"actListEdit_Cut"},
-    {u"mniPListEdit_CopyFileName", u"actListEdit_CopyFileName"},
-    {u"mniPListEdit_CopyMediaPath", u"actListEdit_CopyMediaPath"},
-    {u"mniPListEdit_CopyMediaName", u"actListEdit_CopyMediaName"},
-    {u"mniPListEdit_CopyMainFileName", u"actListEdit_CopyMainFileName"},
-    {u"mniPListEdit_AppendCursor", u"actListEdit_AppendCursor"},
-    {u"mniPListEdit_Sep1", u""},
-    {u"mniPListEdit_Delete", u"actListEdit_Delete"},
-    {u"mniPListEdit_Sep2", u""},
-    {u"mniPListEdit_SelectAll", u"actListEdit_SelectAll"},
-};
-
-constexpr TMyItemRow kMoveRows[] = {
-    {u"Move_Top", u"actListMove_Top"},       {u"Move_100Up", u"actListMove_100Up"},
-    {u"Move_10Up", u"actListMove_10Up"},     {u"Move_Up", u"actListMove_Up"},
-    {u"Move_Down", u"actListMove_Down"},     {u"Move_10Down", u"actListMove_10Down"},
-    {u"Move_100Down", u"actListMove_100Down"}, {u"Move_Bottom", u"actListMove_Bottom"},
-};
-
-constexpr TMyItemRow kFileCmdRows[] = {
-    {u"mniPFileCmd_Rename", u"actFileCmd_Rename"}, {u"mniPFileCmd_MoveAs", u"actFileCmd_MoveAs"},
-    {u"mniPFileCmd_Move", u"actFileCmd_Move"},     {u"mniPFileCmd_CopyAs", u"actFileCmd_CopyAs"},
-    {u"mniPFileCmd_Copy", u"actFileCmd_Copy"},     {u"mniPFileCmd_Trash", u"actFileCmd_Trash"},
-};
-
-constexpr TMyItemRow kSearchRows[] = {
-    {u"mniSearch_Title", u"Action_SearchTitle"},         {u"mniSearch_Artist", u"Action_SearchArtist"},
-    {u"mniSearch_Album", u"Action_SearchAlbum"},         {u"mniSearch_Composer", u"Action_SearchComposer"},
-    {u"mniSearch_Writer", u"Action_SearchWriter"},       {u"mniSearch_Conductor", u"Action_SearchConductor"},
-    {u"mniSearch_Sep1", u""},                            {u"mniSearch_SelectSite", u"Action_SearchSelectSite"},
-};
-
-constexpr TMyItemRow kListCopyRows[] = {
-    {u"mniListCopy_FileName", u"actListEdit_CopyFileName"},
-    {u"mniListCopy_MediaPath", u"actListEdit_CopyMediaPath"},
-    {u"mniListCopy_MediaName", u"actListEdit_CopyMediaName"},
-    {u"mniListCopy_MainFileName", u"actListEdit_CopyMainFileName"},
-};
-
-constexpr TMyItemRow kInfoRows[] = {
-    {u"mniInfo_CopyTitle", u"actInfo_CopyTitle"},
-    {u"mniInfo_CopyArtist", u"actInfo_CopyArtist"},
-    {u"mniInfo_CopyAlbum", u"actInfo_CopyAlbum"},
-};
-
-constexpr TMyItemRow kEditRows[] = {
-    {u"mniEdit_Undo", u"actEdit_Undo"},
-    {u"mniEdit_Redo", u"actEdit_Redo"},
-    {u"mniEdit_Sep1", u""},
-    {u"mniEdit_Cut", u"actEdit_Cut"},
-    {u"mniEdit_Copy", u"actEdit_Copy"},
-    {u"mniEdit_Paste", u"actEdit_Paste"},
-    {u"mniEdit_Delete", u"actEdit_Delete"},
-    {u"mniEdit_Sep2", u""},
-    {u"mniEdit_SelectAll", u"actEdit_SelectAll"},
-    {u"mniEdit_Sep3", u""},
-    {u"mniFind_FindDown", u"actFind_FindDown"},
-    {u"mniFind_FindUp", u"actFind_FindUp"},
-    {u"mniEdit_Sep4", u""},
-    {u"mniFind_FindFileName", u"actFind_FindFileName"},
-    {u"mniFind_FindMediaPath", u"actFind_FindMediaPath"},
-    {u"mniFind_FindMediaName", u"actFind_FindMediaName"},
-    {u"mniFind_FindArtist", u"actFind_FindArtist"},
-    {u"mniFind_FindAlbum", u"actFind_FindAlbum"},
-    {u"mniFind_FindTitle", u"actFind_FindTitle"},
-    {u"mniFind_FindComposer", u"actFind_FindComposer"},
-    {u"mniFind_FindWriter", u"actFind_FindWriter"},
-    {u"mniFind_FindConductor", u"actFind_FindConductor"},
 };
 
 constexpr TMyItemRow kToolRows[] = {
@@ -157,84 +226,20 @@ QMenu *NewMenu(const QString &name, QWidget *parent)
 
 void TApp_MEDIAPlaylist::CreateMenus()
 {
-    const auto fill = [this](QMenu *menu, std::span<const TMyItemRow> rows) {
-        for (const TMyItemRow &row : rows) {
-            if (row.Command.isEmpty() && row.SubMenu.isEmpty()) {
-                menu->addAction(NewSeparatorItem(row.Component.toString(), menu));
-                continue;
-            }
-            auto *item = new TMyCommandItem(row.Component.toString(), row.Command.isEmpty() ? nullptr : Command(row.Command),
-                                            menu);
-            item->SetShowsShortcut(false);
-            menu->addAction(item);
-        }
+    const TMyCommandLookup lookup = [this](QStringView name) { return Command(name); };
+    const auto menu = [&](const QString &name, std::span<const TMyMenuEntry> table) {
+        auto *m = NewMenu(name, this);
+        BuildMenu(m, table, lookup, kMenuOptions);
+        return m;
     };
-    mnuSort = NewMenu(QStringLiteral("mnuSort"), this);
-    const auto fillSort = [this](QMenu *menu, const QString &prefix) {
-        int group = 0;
-        for (const TMySortCommand &sort : SortCommands()) {
-            const int g = sort.Code >= 300 ? 3 : sort.Code >= 200 ? 0 : sort.Code >= 110 ? 1 : 2;
-            if (g != group)
-                menu->addAction(NewSeparatorItem(QStringLiteral("%1Sep%2").arg(prefix).arg(g), menu));
-            group = g;
-            // The item is named after the command without its "actSort_".
-            auto *item = new TMyCommandItem(prefix + sort.Name.mid(8).toString(), Command(sort.Name), menu);
-            item->SetShowsShortcut(false);
-            menu->addAction(item);
-        }
-        menu->addAction(NewSeparatorItem(prefix + QStringLiteral("Sep4"), menu));
-        auto *partial = new TMyCommandItem(prefix + QStringLiteral("PartOf"), Command(u"actSort_PartOf"), menu);
-        partial->SetShowsShortcut(false);
-        menu->addAction(partial);
-    };
-    fillSort(mnuSort, QStringLiteral("mniSort_"));
+    mnuSort = menu(QStringLiteral("mnuSort"), MenuTable().AddSorts(QStringLiteral("mniSort_"), 0).Entries());
     connect(mnuSort, &QMenu::aboutToShow, this, &TApp_MEDIAPlaylist::mnuSortPopup);
-
-    mnuPlayList = NewMenu(QStringLiteral("mnuPlayList"), this);
-    for (const TMyItemRow &row : kPlayListRows) {
-        if (row.SubMenu.isEmpty()) {
-            fill(mnuPlayList, std::span(&row, 1));
-            continue;
-        }
-        // The sub-menus hang from their holder items.
-        auto *item = new TMyCommandItem(row.Component.toString(), row.Command.isEmpty() ? nullptr : Command(row.Command),
-                                        mnuPlayList);
-        item->SetShowsShortcut(false);
-        QMenu *sub = NewMenu(row.SubMenu.toString(), mnuPlayList);
-        if (row.Command == u"Action_List_Edit") {
-            fill(sub, kListEditRows);
-        } else if (row.Command == u"actListMove") {
-            fill(sub, kMoveRows);
-            sub->addAction(NewSeparatorItem(QStringLiteral("Move_Sep1"), sub));
-            auto *toggle = new TMyCommandItem(QStringLiteral("mniPList_ListMoveShow"), Command(u"actListMove"), sub);
-            toggle->SetShowsShortcut(false);
-            sub->addAction(toggle);
-        } else if (row.Command == u"actSort") {
-            fillSort(sub, QStringLiteral("mniPSort_"));
-        } else if (row.Command == u"actFileCmd") {
-            fill(sub, kFileCmdRows);
-        } else if (row.Command == u"Action_Search") {
-            fill(sub, kSearchRows);
-        } else if (row.Command.isEmpty()) {
-            // The send-to menu comes with its own component.
-            item->SetOwnCaption(QStringLiteral("送る(&N)"));
-            item->setEnabled(false);
-        }
-        item->SetHolder(true);
-        item->setMenu(sub);
-        mnuPlayList->addAction(item);
-    }
+    mnuPlayList = menu(QStringLiteral("mnuPlayList"), PlayListMenu().Entries());
     connect(mnuPlayList, &QMenu::aboutToShow, this, &TApp_MEDIAPlaylist::mnuPlayListPopup);
-
-    mnuListCopy = NewMenu(QStringLiteral("mnuListCopy"), this);
-    fill(mnuListCopy, kListCopyRows);
-    mnuInfo = NewMenu(QStringLiteral("mnuInfo"), this);
-    fill(mnuInfo, kInfoRows);
-    mnuInfo->addAction(NewSeparatorItem(QStringLiteral("mniInfo_Sep1"), mnuInfo));
-    fill(mnuInfo, std::span(kSearchRows).first(6));
+    mnuListCopy = menu(QStringLiteral("mnuListCopy"), kListCopyRows);
+    mnuInfo = menu(QStringLiteral("mnuInfo"), MenuTable().Add(kInfoRows).Add(std::span(kSearchRows).first(6)).Entries());
     connect(mnuInfo, &QMenu::aboutToShow, this, &TApp_MEDIAPlaylist::mnuInfoPopup);
-    mnuEdit = NewMenu(QStringLiteral("mnuEdit"), this);
-    fill(mnuEdit, kEditRows);
+    mnuEdit = menu(QStringLiteral("mnuEdit"), kEditRows);
     connect(mnuEdit, &QMenu::aboutToShow, this, &TApp_MEDIAPlaylist::mnuEditPopup);
     mnuFind_FindHistory = NewMenu(QStringLiteral("mnuFind_FindHistory"), this);
     btnToolFind_FindHistory->setMenu(nullptr);
@@ -271,8 +276,8 @@ void TApp_MEDIAPlaylist::CreateToolBars()
         }
     }
     ToolBar_Move->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const TMyItemRow &row : kMoveRows) {
-        auto *item = new TMyCommandItem(QStringLiteral("btn") + row.Component.toString(), Command(row.Command),
+    for (const TMyMenuEntry &row : kMoveRows) {
+        auto *item = new TMyCommandItem(QStringLiteral("btn") + row.Name.toString(), Command(row.Command),
                                         ToolBar_Move);
         item->SetShowsShortcut(false);
         ToolBar_Move->addAction(item);
