@@ -342,6 +342,8 @@ void TApp_MEDIAPlayer::closeEvent(QCloseEvent *event)
     }
     CloseWindowSteps();
     QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT closed();
 }
 
 void TApp_MEDIAPlayer::CloseWindowSteps()

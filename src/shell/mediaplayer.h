@@ -366,6 +366,9 @@ Q_SIGNALS:
     void playlistChanged();
     // A tag write of the property window ended for the file (views refresh its row).
     void tagsWritten(const QString &path);
+    // The window has closed (the user, a command word, a signal); the process ends with it, also
+    // when it closed before it was ever shown or before the event loop ran.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

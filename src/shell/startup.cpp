@@ -105,6 +105,9 @@ int RunPlayer(QApplication &app, const TMyParam &params, const QString &displayN
     int result = 0;
     {
         TApp_MEDIAPlayer window;
+        // Queued, so that a window closed before the event loop runs (a first start with "/EXIT")
+        // still ends the loop as soon as it starts: nothing is left holding the lock and the panel.
+        QObject::connect(&window, &TApp_MEDIAPlayer::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         window.HasStartupArguments = params.ArgumentsWithoutFirst.size() > 0;
         window.ApplyStartupSettingsWords(params);  // "/LOADINI:OFF" acts before the settings are read
         {

@@ -532,6 +532,24 @@ TEST_F(StartupTest, RealPlayerTakesTheLockAndTakesOverLaterStarts)
     EXPECT_TRUE(Messages().isEmpty());
 }
 
+TEST_F(StartupTest, AWindowClosedAtItsOwnStartEndsTheProcess)
+{
+    // "/EXIT" as the first start closes the window before the event loop runs; the process must
+    // end with it (settings written), not linger holding the lock and the panel.
+    const Run exit = RunTavio({QStringLiteral("/EXIT")});
+    ASSERT_TRUE(exit.finished);
+    EXPECT_EQ(exit.exitCode, 0);
+    EXPECT_FALSE(platform::InstanceLockHeld(InstanceMutexName()));
+    EXPECT_TRUE(QFileInfo::exists(m_home.Path(QStringLiteral("tavio.ini"))));
+    EXPECT_TRUE(WaitPanels(QStringLiteral("TApp_MEDIAPlayer"), 0, 500).isEmpty());
+
+    // A later start is a player of its own again, and a later "/EXIT" reaches it.
+    QProcess *player = StartTavio({m_work.Write(QStringLiteral("a.mp3"), PlayableMp3())});
+    ASSERT_EQ(WaitPanels(QStringLiteral("TApp_MEDIAPlayer"), 1).size(), 1);
+    EXPECT_EQ(RunTavio({QStringLiteral("/EXIT")}).exitCode, 0);
+    EXPECT_TRUE(WaitServingPanels([&] { return ProcessEnded(*player); }, kLoadedWaitMs));
+}
+
 TEST_F(StartupTest, SubPlayerEndsWithinASecondOfItsPlayerBeingKilled)
 {
     QProcess *player = StartTavio({});
