@@ -17,6 +17,7 @@
 #include "shell/mymessagepanel.h"
 #include "shell/paneltexts.h"
 #include "shell/playerbinding.h"
+#include "shell/startup.h"
 #include "shell/videoarea.h"
 #include "widgets/mytrackbar.h"
 
@@ -313,6 +314,14 @@ void TApp_MEDIAPlayer::CreateCommands()
         PlayerBinding->SetReadTag(IsChecked(u"actList_ReadTag"));
     });
     PlayerBinding->SetReadTag(IsChecked(u"actList_ReadTag"));
+    // The check is the marker file: it follows the file at start, and a marker that cannot be
+    // written or deleted leaves the check as the file is.
+    QAction *duplication = Command(u"actOpt_AllowDuplication");
+    duplication->setChecked(DuplicationAllowed());
+    Commands->Attach(u"actOpt_AllowDuplication", [duplication](QObject *) {
+        if (!SetAllowDuplication(duplication->isChecked()))
+            duplication->setChecked(DuplicationAllowed());
+    });
     AttachTransportCommands();
     AttachOpeningCommands();
     AttachVideoCommands();

@@ -511,6 +511,26 @@ TEST_F(PlayerWindowTest, CommandAvailabilityFollowsTheListAndTheMedia)
     EXPECT_TRUE(window->Command(u"actOpt_NotSaveIni")->isVisible());
 }
 
+TEST_F(PlayerWindowTest, TheDuplicationCheckIsTheMarkerFile)
+{
+    const QString marker = m_home.Path(QStringLiteral("allow.duplication"));
+    m_home.Write(QStringLiteral("allow.duplication"), "allow duplication\r\n");
+    NewWindow();
+    QAction *duplication = window->Command(u"actOpt_AllowDuplication");
+    window->mnuPopupPopup();
+    EXPECT_TRUE(duplication->isEnabled());
+    EXPECT_TRUE(duplication->isChecked()) << "the check follows the file at start";
+
+    duplication->trigger();  // off: the marker goes
+    EXPECT_FALSE(duplication->isChecked());
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    window->MyMessagePanel1TextChange(nullptr, QStringLiteral("/ALLOWDUPLICATION:ON"));
+    EXPECT_TRUE(duplication->isChecked());
+    EXPECT_EQ(TestDir::Read(marker), QByteArray("allow duplication\r\n"));
+    window->MyMessagePanel1TextChange(nullptr, QStringLiteral("/ALLOWDUPLICATION:OFF"));
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
 TEST_F(PlayerWindowTest, RateAndRepeatChoicesAreCheckedAndApplied)
 {
     NewWindow();
