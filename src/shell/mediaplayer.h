@@ -253,6 +253,9 @@ public:
     void VideoSizeChange(int width, int height);
     // Command availability (when a menu opens and after each opening).
     void mnuPopupPopup();
+    // The context menu opens next on behalf of the playlist window (its list item then offers
+    // the way back to the player); the next refresh clears the mark.
+    void MarkPopupForPlaylist() { m_popupForPlaylist = true; }
     // Whether commands that name "the media" mean the playing one (true) rather than the
     // playlist window's cursor row.
     bool TargetsPlayingMedia() const;
@@ -272,6 +275,9 @@ public:
     std::function<bool(const QPoint &from, const QPoint &to)> OnMouseGesture;
     // Runs the first key binding of a plain key; true when one ran (tests call it too).
     bool DispatchBoundKey(int qtKey, Qt::KeyboardModifiers modifiers);
+    // A key of the playlist window's grid: a bound key's press is consumed and its command runs
+    // on the release; true when the key was the player's.
+    bool HandlePlaylistKey(QKeyEvent *event);
     // A menu by component name (menus are made by mediaplayer_menus.cpp); null until it exists.
     QMenu *MenuNamed(const QString &name) const;
 
@@ -424,6 +430,7 @@ private:
     bool m_opening = false;
     bool m_resumeOpening = false;  // the resume list reopened at start keeps its resume point
     bool m_closeAfterOpening = false;
+    bool m_popupForPlaylist = false;
     int m_foundCount = 0;
     QString m_foundName;
 };

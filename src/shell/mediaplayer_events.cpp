@@ -12,6 +12,7 @@
 #include "shell/playerbinding.h"
 #include "shell/startup.h"
 #include "shell/videoarea.h"
+#include "widgets/commanditem.h"
 #include "widgets/heldmodifiers.h"
 #include "widgets/mytrackbar.h"
 
@@ -251,6 +252,9 @@ void TApp_MEDIAPlayer::mnuPopupPopup()
         enable(name, ab);
     if (QAction *a = Command(u"actOpt_NotSaveIni"))
         a->setVisible(a->isChecked() || ShiftHeld());
+    if (auto *listItem = findChild<TMyCommandItem *>(QStringLiteral("mniPList_Disp")))
+        listItem->SetOwnCaption(m_popupForPlaylist ? QStringLiteral("プレイヤーを表示(&P)") : QStringLiteral("リストを表示(&L)"));
+    m_popupForPlaylist = false;
 }
 
 bool TApp_MEDIAPlayer::TargetsPlayingMedia() const

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -139,6 +140,35 @@ bool TApp_MEDIAPlayer::HandleKeyEvent(QObject *watched, QKeyEvent *event)
     // the focused button), and the command runs once, on the key's release.
     if (event->type() == QEvent::KeyRelease && !event->isAutoRepeat())
         DispatchBoundKey(key, event->modifiers());
+    return true;
+}
+
+bool TApp_MEDIAPlayer::HandlePlaylistKey(QKeyEvent *event)
+{
+    // What is typed into a text box (the find box) is the box's, and the keys that move the
+    // grid's row and its own Ctrl shortcuts stay the grid's; other bound keys act as on the
+    // player window.
+    if (Alive == 0 || qobject_cast<QLineEdit *>(QApplication::focusWidget()) ||
+        (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return false;
+    default:
+        break;
+    }
+    const quint16 code = PlainKeyCode(event->key());
+    if (code == 0 || BoundCommand(KeyBindings(), code).isEmpty())
+        return false;
+    if (event->type() == QEvent::KeyRelease && !event->isAutoRepeat())
+        DispatchBoundKey(event->key(), event->modifiers());
     return true;
 }
 

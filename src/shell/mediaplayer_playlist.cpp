@@ -51,10 +51,14 @@ public:
         w->SavedPosition = seconds;
     }
     void RefreshPlayerState() override { w->mnuPopupPopup(); }
+    bool PlayerKeyDown(QKeyEvent *event) override { return w->HandlePlaylistKey(event); }
+    bool PlayerKeyUp(QKeyEvent *event) override { return w->HandlePlaylistKey(event); }
     void PopupPlayerMenu(const QPoint &globalPos) override
     {
-        if (QMenu *menu = w->MenuNamed(QStringLiteral("mnuPopup")))
+        if (QMenu *menu = w->MenuNamed(QStringLiteral("mnuPopup"))) {
+            w->MarkPopupForPlaylist();
             menu->popup(globalPos);
+        }
     }
     void PopupWindowMenu(const QPoint &globalPos) override
     {

@@ -199,7 +199,7 @@ constexpr TMyMenuEntry kPopupMenu[] = {
     C(1, u"mniPFile_Property", u"Action_FileProperty"),
 
     O(0, u"MenuItem_PList", u"リスト(&L)"),
-    C(1, u"mniPList_Disp", u"actList_Disp").Bold(),
+    O(1, u"mniPList_Disp", u"リストを表示(&L)", u"actList_Disp").Bold(),
     C(1, u"E2", u"App_MEDIAPlaylist.Action_List_Edit"),
     C(2, u"F2", u"App_MEDIAPlaylist.actListEdit_CopyFileName"),
     C(2, u"P2", u"App_MEDIAPlaylist.actListEdit_CopyMediaPath"),

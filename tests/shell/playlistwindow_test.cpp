@@ -11,12 +11,14 @@
 #include "support/mediafixtures.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
+#include "widgets/commanditem.h"
 #include "widgets/heldmodifiers.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QtTest/QTest>
 
@@ -235,6 +237,54 @@ TEST_F(PlaylistWindowTest, FindBoxKeysTakeTheModifiersOfTheirPressAndStayThePlay
     }
     EXPECT_EQ(zooms, 0);
     EXPECT_TRUE(list->isActiveWindow());
+}
+
+// Bound keys act while the grid has the focus (Space pauses, Right skips), except the keys that
+// move the grid's row and what is typed into the find box.
+TEST_F(PlaylistWindowTest, BoundKeysActInTheGridButNotInTheFindBox)
+{
+    OpenAndShowList(3);
+    int zooms = 0;
+    window->Commands->Attach(u"actZoom_Down", [&](QObject *) { ++zooms; });
+    QTableView *grid = list->celPlaylist;
+    grid->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, kWaitMs));
+
+    QTest::keyClick(grid, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psPaused; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs));
+    const double before = Player()->Position();
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->Position() > before + 5; }, kWaitMs))
+        << before << " -> " << Player()->Position();
+
+    list->SelectRows(0, 0, 0);
+    QTest::keyClick(grid, Qt::Key_Down);  // the grid's, not the zoom's
+    EXPECT_EQ(list->CurrentRow(), 1);
+    EXPECT_EQ(zooms, 0);
+
+    QLineEdit *box = list->edtToolFind_Find;
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, kWaitMs));
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("a b"));
+    EXPECT_EQ(box->text(), QStringLiteral("a b"));
+    EXPECT_EQ(Player()->GetPlayState(), psPaused) << "Space typed into the find box is text";
+}
+
+// The player's context menu shown from the playlist window offers the way back to the player.
+TEST_F(PlaylistWindowTest, ThePlayersMenuFromTheListNamesItsListItemForThatWindow)
+{
+    OpenAndShowList(2);
+    auto *listItem = window->findChild<TMyCommandItem *>(QStringLiteral("mniPList_Disp"));
+    ASSERT_NE(listItem, nullptr);
+    list->Execute(u"actMenu_PopupPlayer");
+    QMenu *menu = window->MenuNamed(QStringLiteral("mnuPopup"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, kWaitMs));
+    EXPECT_EQ(listItem->text(), QStringLiteral("プレイヤーを表示(&P)"));
+    menu->close();
+    Q_EMIT menu->aboutToShow();  // shown for the player window itself
+    EXPECT_EQ(listItem->text(), QStringLiteral("リストを表示(&L)"));
 }
 
 } // namespace
