@@ -1,8 +1,10 @@
 #include "shell/appguard.h"
 
 #include "engine/playererror.h"
+#include "platform/appstate.h"
 #include "shell/appinfo.h"
 
+#include <QKeyEvent>
 #include <QtGlobal>
 
 #include <exception>
@@ -61,9 +63,33 @@ bool GuardedCall(const std::function<bool()> &deliver)
     return false;
 }
 
-TMyApplication::TMyApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TMyApplication::TMyApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    platform::SetEscapeKeyHandler([this] { return m_escapeHeld; });
+}
+
+TMyApplication::~TMyApplication() { platform::SetEscapeKeyHandler(nullptr); }
 
 bool TMyApplication::notify(QObject *receiver, QEvent *event)
 {
+    WatchEscape(event);
     return GuardedCall([&] { return QApplication::notify(receiver, event); });
+}
+
+void TMyApplication::WatchEscape(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
+            m_escapeHeld = event->type() == QEvent::KeyPress;
+        break;
+    }
+    case QEvent::ApplicationDeactivate:
+        m_escapeHeld = false;  // the release goes to another program
+        break;
+    default:
+        break;
+    }
 }

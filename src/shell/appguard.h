@@ -22,9 +22,18 @@ QString ApplicationExceptionText(const QString &message, bool fromPlayer);
 bool GuardedCall(const std::function<bool()> &deliver);
 
 // The application object of the program: QApplication with the guard around every delivery.
+// It also watches the Escape key for long operations that poll it between events: every event
+// passes here before any event filter, so a filter that swallows input (the busy count) cannot
+// hide the key from them.
 class TMyApplication : public QApplication {
     Q_OBJECT
 public:
     TMyApplication(int &argc, char **argv);
+    ~TMyApplication() override;
     bool notify(QObject *receiver, QEvent *event) override;
+    bool EscapeHeld() const { return m_escapeHeld; }
+
+private:
+    void WatchEscape(const QEvent *event);
+    bool m_escapeHeld = false;
 };

@@ -186,8 +186,11 @@ void TApp_MEDIAPlayer::OpenPaths(const QStringList &given, bool recordHistory)
         m_foundCount = number;
         m_foundName = fileName;
     };
-    // Only closing the window (or ending the program) stops the search.
-    list->OnCancelQuery = [this](TMyFileStrings *) { return m_closeAfterOpening || platform::IsTerminating(); };
+    // Escape held, closing the window or ending the program stops the search; what was found
+    // so far stays in the list, unplayed.
+    list->OnCancelQuery = [this](TMyFileStrings *) {
+        return platform::EscapeKeyDown() || m_closeAfterOpening || platform::IsTerminating();
+    };
     TMyWStrings targets;
     for (const QString &path : paths)
         targets.Add(ExpandFileName(path));

@@ -3,8 +3,11 @@
 #include "custom/myinifile.h"
 #include "engine/dsplayer.h"
 #include "playlist/mediaplaylist.h"
+#include "platform/appstate.h"
 #include "platform/uihooks.h"
+#include "shell/appguard.h"
 #include "shell/appinfo.h"
+#include "shell/busycount.h"
 #include "shell/mediaplayer.h"
 #include "shellint/myfiledialogs.h"
 #include "support/mediafixtures.h"
@@ -18,6 +21,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTimer>
@@ -39,7 +43,7 @@ protected:
         m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
         m_env.SetPath("TAVIO_HOME", m_home.Root());
         m_env.SetPath("XDG_CONFIG_HOME", m_home.Root());
-        EnsureTestApp();
+        EnsureTestApp<TMyApplication>();
         TApp_MEDIAPlayer::SetSubPlayerProgram(QString());
         SetMsgBoxAnswerer([this](const QString &text, const QString &, int flags) {
             m_messages << text;
@@ -133,6 +137,33 @@ TEST_F(OpenTest, ASecondOpeningDuringALongCollectionOnlyBeeps)
     // The playlist window's caption is back at rest once the list is loaded.
     EXPECT_EQ(playlist->windowTitle(), QStringLiteral("プレイリスト"));
     EXPECT_FALSE(window->Opening());
+}
+
+TEST_F(OpenTest, EscapeEndsALongCollectionWhileInputIsOff)
+{
+    for (int d = 0; d < 30; ++d)
+        for (int f = 0; f < 100; ++f)
+            Touch(QStringLiteral("tree/%1/%2.mp3").arg(d).arg(f));
+    window->show();
+    bool pressed = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        // Input is off while the files are collected: the key is turned away from the window,
+        // but the search still sees it held.
+        ASSERT_TRUE(window->Busy->IsBusy());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &press);
+        pressed = true;
+    });
+    // As a command line brings it: the dispatcher opens with input off.
+    window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\"").arg(m_files.Path(QStringLiteral("tree"))));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &release);
+    ASSERT_TRUE(pressed);
+    EXPECT_LT(window->plyMedia()->EntryCount(), 3000);
+    EXPECT_FALSE(window->plyMedia()->IsOpen());
+    EXPECT_FALSE(window->Opening());
+    EXPECT_FALSE(platform::EscapeKeyDown());
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
 }
 
 TEST_F(OpenTest, AddingThatFindsNothingLeavesPlaybackAlone)
