@@ -12,6 +12,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // How long a second start waits for the running player's window when the lock is held but the
@@ -136,16 +138,48 @@ void RestoreAndRaise(platform::PanelHandle panel)
         platform::RequestPanelRaise(panel);
 }
 
+namespace {
+
+// Words whose value names a file the player writes: a relative name means the sender's folder.
+constexpr QStringView kPathWords[] = {u"LISTSAVE"};
+
+bool NamesPathWord(QStringView switchArgument)
+{
+    const qsizetype colon = switchArgument.indexOf(u':');
+    if (colon < 0)
+        return false;
+    const QStringView name = switchArgument.mid(1, colon - 1);
+    return std::any_of(std::begin(kPathWords), std::end(kPathWords),
+                       [&](QStringView word) { return name.compare(word, Qt::CaseInsensitive) == 0; });
+}
+
+QString AbsoluteIn(const QDir &base, const QString &path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
+        return path;
+    return QDir::cleanPath(base.absoluteFilePath(path));
+}
+
+} // namespace
+
 QStringList HandOverArguments(const QStringList &arguments, const QString &workingFolder)
 {
     QStringList result = arguments;
     const QDir base(workingFolder);
     for (qsizetype i = 1; i < result.size(); ++i) {
-        const QString &arg = result[i];
+        const QString arg = result[i];
         if (arg.startsWith(QLatin1Char('/'))) {
-            // A switch ("/LISTSAVE:" takes the next argument as its value) or an absolute path.
-            if (arg.endsWith(QLatin1Char(':')) && IsSwitchArgument(arg))
-                ++i;
+            if (!IsSwitchArgument(arg))
+                continue;  // an absolute path
+            const bool path = NamesPathWord(arg);
+            if (arg.endsWith(QLatin1Char(':'))) {
+                // "/LISTSAVE:" takes the next argument as its value.
+                if (++i < result.size() && path)
+                    result[i] = AbsoluteIn(base, result[i]);
+            } else if (path) {
+                const qsizetype colon = arg.indexOf(QLatin1Char(':'));
+                result[i] = arg.left(colon + 1) + AbsoluteIn(base, arg.mid(colon + 1));
+            }
             continue;
         }
         if (arg.isEmpty())

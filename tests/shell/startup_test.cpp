@@ -368,14 +368,20 @@ TEST(HandOver, RelativePathsThatExistBecomeAbsolute)
         in << c.in;
         out << c.out;
     }
-    // The value of "/LISTSAVE:" written as its own argument stays as it is.
-    in << QStringLiteral("/LISTSAVE:") << QStringLiteral("plain.mp3");
-    out << QStringLiteral("/LISTSAVE:") << QStringLiteral("plain.mp3");
+    // The list to save is named relative to the sender's folder, not the running player's,
+    // whether it exists or not and however the value is written.
+    in << QStringLiteral("/LISTSAVE:") << QStringLiteral("new list.m3u8");
+    out << QStringLiteral("/LISTSAVE:") << root + QStringLiteral("/new list.m3u8");
     EXPECT_EQ(HandOverArguments(in, root), out);
+    const QStringList attached{QStringLiteral("/usr/bin/tavio"), QStringLiteral("/listsave:sub dir/../l.m3u8"),
+                               QStringLiteral("/LISTSAVE:/abs/l.m3u8"), QStringLiteral("/LISTSAVE:")};
+    EXPECT_EQ(HandOverArguments(attached, root),
+              (QStringList{QStringLiteral("/usr/bin/tavio"), QStringLiteral("/listsave:") + root + QStringLiteral("/l.m3u8"),
+                           QStringLiteral("/LISTSAVE:/abs/l.m3u8"), QStringLiteral("/LISTSAVE:")}));
 
     const TMyParam received(HandOverText(in, root));
     EXPECT_EQ(received.Arguments.mid(0, 8), out.mid(1, 8));
-    EXPECT_EQ(received.SwitchValue(u"LISTSAVE"), QStringLiteral("plain.mp3"));
+    EXPECT_EQ(received.SwitchValue(u"LISTSAVE"), root + QStringLiteral("/new list.m3u8"));
 }
 
 TEST_F(StartupTest, SecondStartHandsOverItsCommandLineWaitsAndEnds)
