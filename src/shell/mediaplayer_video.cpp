@@ -381,11 +381,13 @@ void TApp_MEDIAPlayer::actZoom_FullScreenExecute(QObject *)
         setGeometry(SavedBounds);
     }
     FullScreenTag = 0;
+    // The panels take their room again before the fit counts them: a fit without them asked the
+    // window system for a height that then raced the panels' own request and sometimes won.
+    actDisp_ToolBarExecute();
     actZoom_UpExecute(nullptr);
     FormResize();
     Timer_Control->stop();
     mnuPopupPopup();
-    actDisp_ToolBarExecute();
 }
 
 void TApp_MEDIAPlayer::LeaveFullScreenForClose()

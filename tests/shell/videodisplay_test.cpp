@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -297,6 +298,41 @@ TEST_F(VideoDisplayTest, FullScreenAndMaxZoomInAndOut)
     window->Command(u"actZoom_FullScreen")->trigger();
     EXPECT_EQ(window->FullScreenTag, 0);
     EXPECT_FALSE(window->isFullScreen());
+}
+
+// Leaving full screen asks the window system for the restored height only: a height without the
+// panels, asked for on the way, raced the right one under a window manager and sometimes stayed.
+TEST_F(VideoDisplayTest, LeavingFullScreenNeverAsksForAHeightWithoutThePanels)
+{
+    NewWindow();
+    window->resize(640, window->height());
+    OpenPaused(Clip640());
+    Settle(FittedOnOpening());
+    const QRect bounds = window->geometry();
+    QList<int> heights;
+    struct Recorder : QObject {
+        QList<int> *heights;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Resize)
+                heights->append(static_cast<QResizeEvent *>(event)->size().height());
+            return false;
+        }
+    } recorder;
+    recorder.heights = &heights;
+    for (int trip = 0; trip < 3; ++trip) {
+        SCOPED_TRACE(trip);
+        window->Command(u"actZoom_FullScreen")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kPrimary; }, kWaitMs));
+        heights.clear();
+        window->installEventFilter(&recorder);
+        window->Command(u"actZoom_FullScreen")->trigger();
+        Settle([&] { return window->geometry() == bounds && Area()->size() == QSize(640, 480); });
+        window->removeEventFilter(&recorder);
+        EXPECT_EQ(window->geometry(), bounds);
+        for (int h : heights)
+            EXPECT_EQ(h, bounds.height()) << "asked for on the way out";
+    }
 }
 
 // In full screen the panels slide in when the mouse reaches their edge and go once it has left.
