@@ -1,8 +1,8 @@
 // A command line of many quoted paths forwarded to the player's panel (openings stubbed): the
 // dispatch is linear in the number of arguments.
 #include "benchapp.h"
-#include "shell/appinfo.h"
 #include "shell/mediaplayer.h"
+#include "widgets/appinfo.h"
 
 #include <benchmark/benchmark.h>
 

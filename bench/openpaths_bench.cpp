@@ -5,9 +5,9 @@
 #include "benchapp.h"
 #include "engine/dsplayer.h"
 #include "musictree.h"
-#include "shell/appinfo.h"
 #include "shell/mediaopening.h"
 #include "shell/mediaplayer.h"
+#include "widgets/appinfo.h"
 
 #include <benchmark/benchmark.h>
 

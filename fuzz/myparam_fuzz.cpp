@@ -1,6 +1,6 @@
 // The command-line parser over arbitrary UTF-16 text: no crash, no hang, and splitting, joining
 // and the forwarded rest stay consistent with each other.
-#include "shell/myparam.h"
+#include "lists/myparam.h"
 
 #include "fuzzinput.h"
 

@@ -9,6 +9,7 @@
 #include "playlist/playerport.h"
 #include "playlist/playlistgrid.h"
 #include "playlist/sortcodes.h"
+#include "widgets/appinfo.h"
 #include "widgets/heldmodifiers.h"
 #include "widgets/wraptoolbar.h"
 
@@ -19,7 +20,6 @@
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTableView>
@@ -292,9 +292,7 @@ void TApp_MEDIAPlaylist::actFile_PropertyExecute()
     const int count = last - first + 1;
     if (count > kPropertyAskAbove) {
         const QString question = QStringLiteral("%1個のファイルのプロパティを開きますか").arg(count);
-        const bool yes = Confirm ? Confirm(question)
-                                 : QMessageBox::question(this, QApplication::applicationDisplayName(), question) ==
-                                       QMessageBox::Yes;
+        const bool yes = Confirm ? Confirm(question) : MsgBoxQuestion(question) == IDYES;
         if (!yes)
             return;
     }

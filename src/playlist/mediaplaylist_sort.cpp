@@ -7,6 +7,7 @@
 #include "playlist/playerport.h"
 #include "playlist/playlistgrid.h"
 #include "playlist/sortcodes.h"
+#include "widgets/appinfo.h"
 #include "widgets/heldmodifiers.h"
 
 #include <QAction>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QTableView>
 #include <QTimer>
@@ -69,9 +69,7 @@ void TApp_MEDIAPlaylist::SortList(int code)
     if (!TagsComplete && SortNeedsTags(code)) {
         const QString question = QStringLiteral("タグ情報の取得が完了していません\n不足分の情報は空のままソートされます\n"
                                                 "ソートを続行しますか");
-        const bool yes = Confirm ? Confirm(question)
-                                 : QMessageBox::question(this, QApplication::applicationDisplayName(), question) ==
-                                       QMessageBox::Yes;
+        const bool yes = Confirm ? Confirm(question) : MsgBoxQuestion(question) == IDYES;
         if (!yes)
             return;
     }

@@ -2,7 +2,7 @@
 
 #include "engine/playererror.h"
 #include "platform/appstate.h"
-#include "shell/appinfo.h"
+#include "widgets/appinfo.h"
 
 #include <QKeyEvent>
 #include <QtGlobal>

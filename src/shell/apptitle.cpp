@@ -1,6 +1,6 @@
 #include "shell/apptitle.h"
 
-#include "shell/appinfo.h"
+#include "widgets/appinfo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell/commandwords.h"
 
-#include "shell/myparam.h"
+#include "lists/myparam.h"
 
 #include <cmath>
 #include <algorithm>

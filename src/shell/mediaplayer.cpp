@@ -11,15 +11,15 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/aftershown.h"
 #include "shell/appguard.h"
-#include "shell/appinfo.h"
-#include "shell/busycount.h"
-#include "shellint/myfiledialogs.h"
-#include "shell/mymessagepanel.h"
-#include "shell/paneltexts.h"
 #include "shell/playerbinding.h"
 #include "shell/startup.h"
 #include "shell/videoarea.h"
+#include "shellint/myfiledialogs.h"
+#include "widgets/appinfo.h"
+#include "widgets/busycount.h"
+#include "widgets/mymessagepanel.h"
 #include "widgets/mytrackbar.h"
+#include "widgets/paneltexts.h"
 
 #include <QAction>
 #include <QCloseEvent>

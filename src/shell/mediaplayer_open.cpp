@@ -8,11 +8,11 @@
 #include "platform/appstate.h"
 #include "platform/uihooks.h"
 #include "playlist/mediaplaylist.h"
-#include "shell/appinfo.h"
-#include "shell/busycount.h"
 #include "shell/mediaopening.h"
 #include "shell/videoarea.h"
 #include "shellint/myfiledialogs.h"
+#include "widgets/appinfo.h"
+#include "widgets/busycount.h"
 
 #include <QAction>
 #include <QCheckBox>

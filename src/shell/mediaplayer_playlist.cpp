@@ -8,11 +8,11 @@
 #include "platform/process.h"
 #include "playlist/mediaplaylist.h"
 #include "playlist/playerport.h"
-#include "shell/busycount.h"
-#include "shell/paneltexts.h"
 #include "shell/playerbinding.h"
 #include "shell/playermenus.h"
+#include "widgets/busycount.h"
 #include "widgets/commanditem.h"
+#include "widgets/paneltexts.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,15 +10,15 @@
 #include "lists/fileutils.h"
 #include "platform/process.h"
 #include "platform/uihooks.h"
-#include "shell/appinfo.h"
-#include "shell/busycount.h"
 #include "shell/commandwords.h"
-#include "shell/paneltexts.h"
 #include "shell/playerbinding.h"
 #include "shell/playerwindowtexts.h"
 #include "tags/taglibrary.h"
+#include "widgets/appinfo.h"
+#include "widgets/busycount.h"
 #include "widgets/heldmodifiers.h"
 #include "widgets/mytrackbar.h"
+#include "widgets/paneltexts.h"
 
 #include <QAction>
 #include <QActionGroup>

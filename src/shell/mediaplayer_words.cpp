@@ -6,13 +6,13 @@
 #include "custom/actionbuilder.h"
 #include "engine/dsplayer.h"
 #include "engine/timetexts.h"
+#include "lists/myparam.h"
 #include "platform/appstate.h"
-#include "shell/busycount.h"
 #include "shell/commandwords.h"
-#include "shell/mymessagepanel.h"
-#include "shell/myparam.h"
 #include "shellint/myfiledialogs.h"
+#include "widgets/busycount.h"
 #include "widgets/heldmodifiers.h"
+#include "widgets/mymessagepanel.h"
 #include "widgets/mytrackbar.h"
 
 #include <QAction>

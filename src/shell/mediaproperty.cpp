@@ -1,8 +1,8 @@
 #include "shell/mediaproperty.h"
 
-#include "shell/appinfo.h"
-#include "shell/mymessagepanel.h"
-#include "shell/myparam.h"
+#include "lists/myparam.h"
+#include "widgets/appinfo.h"
+#include "widgets/mymessagepanel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

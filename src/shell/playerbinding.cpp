@@ -3,11 +3,11 @@
 #include "engine/dsplayer.h"
 #include "playlist/mediaplaylist.h"
 #include "playlist/playerport.h"
-#include "shell/appinfo.h"
 #include "shell/apptitle.h"
 #include "shell/videoarea.h"
 #include "tags/mytag.h"
 #include "tags/tagthreads.h"
+#include "widgets/appinfo.h"
 
 #include <QFileInfo>
 #include <QMainWindow>

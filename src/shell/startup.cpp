@@ -1,6 +1,8 @@
 #include "shell/startup.h"
 
+#include "custom/myinifile.h"
 #include "engine/mediameasurer.h"
+#include "lists/myparam.h"
 #include "lists/textencoding.h"
 #include "platform/appdirs.h"
 #include "platform/appstate.h"
@@ -10,15 +12,13 @@
 #include "platform/termsignals.h"
 #include "platform/uihooks.h"
 #include "shell/appguard.h"
-#include "shell/appinfo.h"
-#include "custom/myinifile.h"
 #include "shell/mediaplayer.h"
 #include "shell/mediaproperty.h"
-#include "shell/mymessagepanel.h"
-#include "shell/myparam.h"
 #include "shell/startupstamp.h"
 #include "shell/subplayer.h"
 #include "tags/taglibrary.h"
+#include "widgets/appinfo.h"
+#include "widgets/mymessagepanel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "shell/subplayer.h"
 
-#include "shell/mymessagepanel.h"
-#include "shell/myparam.h"
-#include "shell/paneltexts.h"
+#include "lists/myparam.h"
 #include "platform/x11window.h"
 #include "shellint/mywallvideo.h"
+#include "widgets/mymessagepanel.h"
+#include "widgets/paneltexts.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -2,14 +2,14 @@
 // the rate nearest to a number, and the property window's rename and tag-write notices.
 #include "custom/myinifile.h"
 #include "engine/dsplayer.h"
-#include "shell/appinfo.h"
+#include "lists/myparam.h"
 #include "shell/commandwords.h"
 #include "shell/mediaplayer.h"
-#include "shell/myparam.h"
 #include "shellint/myfiledialogs.h"
 #include "support/mediafixtures.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
+#include "widgets/appinfo.h"
 
 #include <QAction>
 #include <QApplication>

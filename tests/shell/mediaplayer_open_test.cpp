@@ -2,17 +2,17 @@
 // collection, adding that finds nothing, saving the list and the resume point of a replaced list.
 #include "custom/myinifile.h"
 #include "engine/dsplayer.h"
-#include "playlist/mediaplaylist.h"
 #include "platform/appstate.h"
 #include "platform/uihooks.h"
+#include "playlist/mediaplaylist.h"
 #include "shell/appguard.h"
-#include "shell/appinfo.h"
-#include "shell/busycount.h"
 #include "shell/mediaplayer.h"
 #include "shellint/myfiledialogs.h"
 #include "support/mediafixtures.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
+#include "widgets/appinfo.h"
+#include "widgets/busycount.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -3,11 +3,11 @@
 // control bar showing everywhere, stray separators, the history menus and unserved commands.
 #include "custom/actionbuilder.h"
 #include "custom/commandcatalogue.h"
-#include "shell/appinfo.h"
 #include "shell/mediaplayer.h"
 #include "shell/playermenus.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
+#include "widgets/appinfo.h"
 #include "widgets/commanditem.h"
 #include "widgets/menubuilder.h"
 

@@ -3,12 +3,12 @@
 #include "engine/dsplayer.h"
 #include "engine/mediafixtures.h"
 #include "platform/messagepanel.h"
-#include "shell/appinfo.h"
 #include "shell/mediaplayer.h"
 #include "support/peerprocess.h"
 #include "support/playerhome.h"
 #include "support/testapp.h"
 #include "support/waits.h"
+#include "widgets/appinfo.h"
 
 #include <QApplication>
 #include <QAction>

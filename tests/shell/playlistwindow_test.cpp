@@ -6,11 +6,11 @@
 #include "playlist/mediaplaylist.h"
 #include "playlist/playlistgrid.h"
 #include "shell/appguard.h"
-#include "shell/appinfo.h"
 #include "shell/mediaplayer.h"
 #include "support/mediafixtures.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
+#include "widgets/appinfo.h"
 #include "widgets/commanditem.h"
 #include "widgets/heldmodifiers.h"
 

@@ -9,11 +9,11 @@
 #include "lists/mywstrings.h"
 #include "playlist/mediaplaylist.h"
 #include "playlist/playlistgrid.h"
-#include "shell/appinfo.h"
 #include "shell/mediaplayer.h"
 #include "shell/playermenus.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
+#include "widgets/appinfo.h"
 #include "widgets/commanditem.h"
 
 #include <QApplication>

@@ -3,12 +3,12 @@
 // private session bus.
 #include "engine/dsplayer.h"
 #include "shell/appguard.h"
-#include "shell/appinfo.h"
 #include "shell/mediaplayer.h"
 #include "support/mediafixtures.h"
 #include "support/privatebus.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
+#include "widgets/appinfo.h"
 
 #include <QAction>
 #include <QApplication>

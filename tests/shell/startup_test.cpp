@@ -1,17 +1,17 @@
 #include "engine/mediafixtures.h"
+#include "lists/myparam.h"
 #include "platform/instancelock.h"
 #include "platform/messagepanel.h"
-#include "shell/appinfo.h"
 #include "shell/mediaplayer.h"
-#include "shell/mymessagepanel.h"
-#include "shell/myparam.h"
-#include "shell/paneltexts.h"
 #include "shell/startup.h"
 #include "support/mediafixtures.h"
 #include "support/peerprocess.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
 #include "support/waits.h"
+#include "widgets/appinfo.h"
+#include "widgets/mymessagepanel.h"
+#include "widgets/paneltexts.h"
 
 #include <QApplication>
 #include <QDir>

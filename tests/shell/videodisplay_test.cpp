@@ -7,12 +7,12 @@
 #include "engine/dsplayer.h"
 #include "engine/mediafixtures.h"
 #include "shell/appguard.h"
-#include "shell/appinfo.h"
 #include "shell/mediaplayer.h"
 #include "shell/videoarea.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
 #include "support/waits.h"
+#include "widgets/appinfo.h"
 #include "widgets/heldmodifiers.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
-#include "shell/mymessagepanel.h"
+#include "widgets/mymessagepanel.h"
 
+#include "lists/myparam.h"
 #include "platform/instancelock.h"
 #include "platform/uihooks.h"
-#include "shell/appinfo.h"
-#include "shell/myparam.h"
+#include "widgets/appinfo.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shell/appinfo.h"
+#include "widgets/appinfo.h"
 
 #include "platform/appdirs.h"
 

@@ -1,4 +1,4 @@
-#include "shell/myparam.h"
+#include "lists/myparam.h"
 
 #include "platform/files.h"
 #include "platform/locale.h"

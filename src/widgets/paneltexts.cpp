@@ -1,4 +1,4 @@
-#include "shell/paneltexts.h"
+#include "widgets/paneltexts.h"
 
 QString QuotePanelText(QStringView text)
 {

@@ -1,4 +1,4 @@
-#include "shell/busycount.h"
+#include "widgets/busycount.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // The busy count turns user input away from every window but the dialog the long operation has
 // opened; the dialog's own drop-down lists and completion lists are windows of their own and
 // must still take the user's keys and clicks.
-#include "shell/busycount.h"
+#include "widgets/busycount.h"
 
 #include "support/testapp.h"
 
