@@ -435,26 +435,28 @@ TEST(TerminationSignals, ReachTheEventLoopOnceAndASecondOneEndsTheProcess)
     EnsureApp();
     struct Case {
         const char *what;
-        bool startIgnoringSigint; // as a job started with nohup or in the background is
-        int first;                // handed to the program
-        int second;               // ends it
+        int ignoredFromStart; // 0, or a signal ignored as a job started with nohup or in the background has it
+        int first;            // handed to the program
+        int second;           // ends it
     };
     const Case cases[] = {
-        {"SIGTERM, then SIGINT", false, SIGTERM, SIGINT},
-        {"SIGINT, then SIGINT", false, SIGINT, SIGINT},
-        {"SIGINT ignored from the start", true, SIGTERM, SIGTERM},
+        {"SIGTERM, then SIGINT", 0, SIGTERM, SIGINT},
+        {"SIGINT, then SIGINT", 0, SIGINT, SIGINT},
+        {"SIGHUP (the terminal closed), then SIGTERM", 0, SIGHUP, SIGTERM},
+        {"SIGINT ignored from the start", SIGINT, SIGTERM, SIGTERM},
+        {"SIGHUP ignored from the start (nohup)", SIGHUP, SIGTERM, SIGTERM},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (c.startIgnoringSigint)
-            p.setChildProcessModifier([] { ::signal(SIGINT, SIG_IGN); });
+        if (const int ignored = c.ignoredFromStart)
+            p.setChildProcessModifier([ignored] { ::signal(ignored, SIG_IGN); });
         p.start(QStringLiteral(TAVIO_PANEL_PEER), {QStringLiteral("signals")});
         ASSERT_TRUE(ReadLine(p, QStringLiteral("READY"), 10000).has_value());
         const pid_t pid = pid_t(p.processId());
-        if (c.startIgnoringSigint) {
-            ::kill(pid, SIGINT);
+        if (c.ignoredFromStart) {
+            ::kill(pid, c.ignoredFromStart);
             EXPECT_FALSE(ReadLine(p, QStringLiteral("SIGNAL "), 300).has_value());
             EXPECT_EQ(p.state(), QProcess::Running);
         }
