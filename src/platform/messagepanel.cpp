@@ -7,10 +7,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -33,9 +35,25 @@ namespace {
 constexpr quint32 kMagic = 0x31505654; // "TVP1"
 enum RequestType : quint32 { ReqPing = 1, ReqText = 2, ReqQuery = 3, ReqRaise = 4 };
 constexpr quint32 kReplyBit = 0x80;
-constexpr quint32 kMaxPayload = 64u << 20;
 constexpr int kHeaderSize = 12;
 constexpr int kConnectWaitMs = 30000; // a receiver whose backlog stays full this long is given up
+// What one turn of the event loop does for a panel, so that a flood or a long text never holds
+// the window: connections accepted, bytes read from one connection.
+constexpr int kAcceptsPerTurn = 64;
+constexpr qsizetype kReadPerTurn = 256 * 1024;
+constexpr int kAcceptPauseMs = 250; // listening rests this long when the process is out of descriptors
+
+PanelLimits &Limits()
+{
+    static PanelLimits limits;
+    return limits;
+}
+
+qint64 NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 QByteArray Frame(quint32 type, const QByteArray &payload)
 {
@@ -47,20 +65,31 @@ QByteArray Frame(quint32 type, const QByteArray &payload)
     return frame;
 }
 
+// The size of the frame whose header starts buffer (at least kHeaderSize bytes long); -1 when it
+// is not a frame or its payload is larger than a panel takes.
+qsizetype FrameSize(const QByteArray &buffer)
+{
+    if (qFromLittleEndian<quint32>(buffer.constData()) != kMagic)
+        return -1;
+    const quint32 length = qFromLittleEndian<quint32>(buffer.constData() + 8);
+    if (qint64(length) > Limits().maxRequestBytes)
+        return -1;
+    return kHeaderSize + qsizetype(length);
+}
+
 // 1: a whole frame is at the start of buffer; 0: more bytes are needed; -1: not a frame.
 int ParseFrame(const QByteArray &buffer, quint32 *type, QByteArray *payload)
 {
     if (buffer.size() < kHeaderSize)
         return 0;
-    if (qFromLittleEndian<quint32>(buffer.constData()) != kMagic)
+    const qsizetype size = FrameSize(buffer);
+    if (size < 0)
         return -1;
-    const quint32 length = qFromLittleEndian<quint32>(buffer.constData() + 8);
-    if (length > kMaxPayload)
-        return -1;
-    if (buffer.size() < kHeaderSize + qsizetype(length))
+    if (buffer.size() < size)
         return 0;
-    if (buffer.size() > kHeaderSize + qsizetype(length))
+    if (buffer.size() > size)
         return -1; // one request per connection
+    const quint32 length = quint32(size - kHeaderSize);
     *type = qFromLittleEndian<quint32>(buffer.constData() + 4);
     *payload = buffer.mid(kHeaderSize, length);
     return 1;
@@ -251,6 +280,7 @@ struct Connection {
     QByteArray input;
     QSocketNotifier *notifier = nullptr;
     bool busy = false; // its request is being handled
+    qint64 lastProgressMs = 0; // when it was accepted or last brought bytes
 };
 
 } // namespace
@@ -262,6 +292,8 @@ struct PanelEndpoint::Impl {
     PanelHandle handle = 0;
     int listenFd = -1;
     QSocketNotifier *listenNotifier = nullptr;
+    qint64 acceptPausedUntilMs = 0;
+    QTimer *stallTimer = nullptr; // runs while connections wait for the rest of their request
     std::vector<std::shared_ptr<Connection>> connections;
     std::function<void(const QString &)> onText;
     std::function<PanelState()> onState;
@@ -310,6 +342,23 @@ void DisposeNotifier(QSocketNotifier *&notifier)
     notifier->setEnabled(false);
     notifier->deleteLater();
     notifier = nullptr;
+}
+
+// The connection, among those not being answered, that has gone longest without bringing
+// anything; null when there is none.
+std::shared_ptr<Connection> StalestConnection(const ImplPtr &impl)
+{
+    std::shared_ptr<Connection> stalest;
+    for (const auto &conn : impl->connections)
+        if (!conn->busy && conn->fd >= 0 && (!stalest || conn->lastProgressMs < stalest->lastProgressMs))
+            stalest = conn;
+    return stalest;
+}
+
+int WaitingConnections(const ImplPtr &impl)
+{
+    return int(std::count_if(impl->connections.begin(), impl->connections.end(),
+                             [](const auto &conn) { return !conn->busy && conn->fd >= 0; }));
 }
 
 void DropConnection(const ImplPtr &impl, const std::shared_ptr<Connection> &conn)
@@ -391,13 +440,75 @@ bool WriteAll(int fd, const QByteArray &data, int timeoutMs)
 
 void ReadConnection(const ImplPtr &impl, const std::shared_ptr<Connection> &conn);
 
+// Drops the connections that have brought nothing for the stall limit before their request was
+// whole. Each gets one last read first: bytes that came while this process was busy elsewhere
+// count as progress.
+void DropStalled(const ImplPtr &impl)
+{
+    const auto connections = impl->connections;
+    for (const auto &conn : connections) {
+        if (conn->busy || conn->fd < 0 || NowMs() - conn->lastProgressMs < Limits().stallMs)
+            continue;
+        ReadConnection(impl, conn);
+        if (!conn->busy && conn->fd >= 0 && NowMs() - conn->lastProgressMs >= Limits().stallMs)
+            DropConnection(impl, conn);
+    }
+    if (impl->stallTimer && WaitingConnections(impl) == 0)
+        impl->stallTimer->stop();
+}
+
+// Keeps the stall check running from the event loop while connections wait.
+void WatchStalls(const ImplPtr &impl)
+{
+    if (!HaveEventDispatcher())
+        return; // PollRound checks on every round
+    if (!impl->stallTimer) {
+        impl->stallTimer = new QTimer;
+        std::weak_ptr<PanelEndpoint::Impl> weak = impl;
+        QObject::connect(impl->stallTimer, &QTimer::timeout, [weak] {
+            if (ImplPtr i = weak.lock())
+                DropStalled(i);
+        });
+    }
+    impl->stallTimer->setInterval(std::clamp(Limits().stallMs / 4, 10, 1000));
+    if (!impl->stallTimer->isActive())
+        impl->stallTimer->start();
+}
+
+// Out of descriptors with no connection to give up: listening rests for a moment instead of
+// being woken for the same failing accept over and over.
+void PauseAccepting(const ImplPtr &impl)
+{
+    impl->acceptPausedUntilMs = NowMs() + kAcceptPauseMs;
+    QSocketNotifier *notifier = impl->listenNotifier;
+    if (!notifier)
+        return;
+    notifier->setEnabled(false);
+    std::weak_ptr<PanelEndpoint::Impl> weak = impl;
+    QTimer::singleShot(kAcceptPauseMs, notifier, [weak, notifier] {
+        if (ImplPtr i = weak.lock(); i && i->listenNotifier == notifier)
+            notifier->setEnabled(true);
+    });
+}
+
 void AcceptConnections(const ImplPtr &impl)
 {
-    while (impl->listenFd >= 0) {
+    if (NowMs() < impl->acceptPausedUntilMs)
+        return;
+    for (int turn = 0; turn < kAcceptsPerTurn && impl->listenFd >= 0; ++turn) {
         const int fd = ::accept4(impl->listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EINTR)
+            const int error = errno;
+            if (error == EINTR || error == ECONNABORTED)
                 continue;
+            if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+                // The waiting connection that has brought least lately makes room for the new one.
+                if (const auto stalest = StalestConnection(impl)) {
+                    DropConnection(impl, stalest);
+                    continue;
+                }
+                PauseAccepting(impl);
+            }
             return;
         }
         ucred cred{};
@@ -406,8 +517,14 @@ void AcceptConnections(const ImplPtr &impl)
             ::close(fd);
             continue;
         }
+        // Full: the new connection takes the place of the stalest one (a sender writes its whole
+        // request at once, so an idle connection is the one to go).
+        if (WaitingConnections(impl) >= std::max(1, Limits().maxConnections))
+            if (const auto stalest = StalestConnection(impl))
+                DropConnection(impl, stalest);
         auto conn = std::make_shared<Connection>();
         conn->fd = fd;
+        conn->lastProgressMs = NowMs();
         impl->connections.push_back(conn);
         if (HaveEventDispatcher()) {
             conn->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
@@ -420,23 +537,34 @@ void AcceptConnections(const ImplPtr &impl)
                     ReadConnection(i, c);
             });
         }
+        WatchStalls(impl);
         ReadConnection(impl, conn);
     }
 }
 
+// Reads what has come of the connection's request, at most kReadPerTurn bytes, and answers the
+// request once it is whole. A header that announces more than a panel takes ends the connection
+// before the rest is read.
 void ReadConnection(const ImplPtr &impl, const std::shared_ptr<Connection> &conn)
 {
     if (conn->busy || conn->fd < 0)
         return;
     char buffer[65536];
-    for (;;) {
+    for (qsizetype budget = kReadPerTurn; budget > 0;) {
         const ssize_t n = ::recv(conn->fd, buffer, sizeof buffer, 0);
         if (n > 0) {
             conn->input.append(buffer, n);
-            if (conn->input.size() > qsizetype(kMaxPayload) + kHeaderSize) {
-                DropConnection(impl, conn);
+            conn->lastProgressMs = NowMs();
+            budget -= n;
+            if (conn->input.size() < kHeaderSize)
+                continue;
+            const qsizetype size = FrameSize(conn->input);
+            if (size < 0 || conn->input.size() > size) {
+                DropConnection(impl, conn); // not a request, too large, or more than one
                 return;
             }
+            if (conn->input.size() == size)
+                break;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -448,13 +576,8 @@ void ReadConnection(const ImplPtr &impl, const std::shared_ptr<Connection> &conn
     }
     quint32 type = 0;
     QByteArray payload;
-    const int parsed = ParseFrame(conn->input, &type, &payload);
-    if (parsed == 0)
-        return;
-    if (parsed < 0) {
-        DropConnection(impl, conn);
-        return;
-    }
+    if (ParseFrame(conn->input, &type, &payload) != 1)
+        return; // more to come
     conn->busy = true;
     if (conn->notifier)
         conn->notifier->setEnabled(false);
@@ -477,11 +600,14 @@ short PollRound(int extraFd, short extraEvents, int timeoutMs)
     std::vector<Item> items;
     if (extraFd >= 0)
         fds.push_back(pollfd{extraFd, extraEvents, 0});
-    for (const ImplPtr &impl : LocalPanels()) {
+    const std::vector<ImplPtr> panels = LocalPanels();
+    for (const ImplPtr &impl : panels) {
         if (impl->listenFd < 0)
             continue;
-        fds.push_back(pollfd{impl->listenFd, POLLIN, 0});
-        items.push_back(Item{impl, nullptr});
+        if (NowMs() >= impl->acceptPausedUntilMs) {
+            fds.push_back(pollfd{impl->listenFd, POLLIN, 0});
+            items.push_back(Item{impl, nullptr});
+        }
         for (const auto &conn : impl->connections) {
             if (conn->busy || conn->fd < 0)
                 continue;
@@ -490,10 +616,8 @@ short PollRound(int extraFd, short extraEvents, int timeoutMs)
         }
     }
     const int ready = ::poll(fds.data(), nfds_t(fds.size()), timeoutMs);
-    if (ready <= 0)
-        return 0;
     const size_t base = extraFd >= 0 ? 1 : 0;
-    for (size_t i = 0; i < items.size(); ++i) {
+    for (size_t i = 0; ready > 0 && i < items.size(); ++i) {
         if (!fds[base + i].revents)
             continue;
         const Item &item = items[i];
@@ -504,12 +628,19 @@ short PollRound(int extraFd, short extraEvents, int timeoutMs)
         else
             AcceptConnections(item.impl);
     }
-    return extraFd >= 0 ? fds[0].revents : 0;
+    for (const ImplPtr &impl : panels)
+        DropStalled(impl);
+    return ready > 0 && extraFd >= 0 ? fds[0].revents : 0;
 }
 
 void ClosePanel(const ImplPtr &impl)
 {
     DisposeNotifier(impl->listenNotifier);
+    if (impl->stallTimer) {
+        impl->stallTimer->stop();
+        impl->stallTimer->deleteLater();
+        impl->stallTimer = nullptr;
+    }
     if (impl->listenFd >= 0) {
         // The file goes first: it never refuses a connection while it is listed.
         RemoveFile(impl->path);
@@ -621,6 +752,8 @@ QString FindPanelPath(PanelHandle handle)
 // time-out (timeoutMs >= 0) it gives up when no answer has come by then.
 bool Transact(PanelHandle handle, quint32 type, const QByteArray &payload, QByteArray *answer, int timeoutMs = -1)
 {
+    if (payload.size() > Limits().maxRequestBytes)
+        return false; // no panel takes it
     if (ImplPtr local = FindLocal(handle)) {
         const QByteArray result = HandleRequest(local, type, payload);
         if (answer)
@@ -739,6 +872,9 @@ void PanelEndpoint::SetStateProvider(std::function<PanelState()> provider) { d->
 void PanelEndpoint::SetRaiseHandler(std::function<void()> handler) { d->onRaise = std::move(handler); }
 
 // ---- Operations on any panel ----
+
+PanelLimits CurrentPanelLimits() { return Limits(); }
+void SetPanelLimits(const PanelLimits &limits) { Limits() = limits; }
 
 bool IsPanel(PanelHandle handle)
 {

@@ -84,6 +84,20 @@ private:
     std::shared_ptr<Impl> d;
 };
 
+// What the panels of this process take from other processes. A panel holds at most
+// maxConnections connections waiting for their request (a new one takes the place of the one
+// that has gone longest without bringing anything), drops a connection that brings nothing for
+// stallMs before its request is whole, and refuses a request larger than maxRequestBytes (a text
+// takes two bytes a character) without reading the rest of it; a text that large is not sent
+// either. Processes of one build keep to the same limits; tests lower them to stay quick.
+struct PanelLimits {
+    int maxConnections = 32;
+    int stallMs = 5000;
+    qint64 maxRequestBytes = qint64(16) << 20; // eight times a hand-over of 20,000 paths
+};
+PanelLimits CurrentPanelLimits();
+void SetPanelLimits(const PanelLimits &limits);
+
 // The panel files in the folder, live or not, ordered by handle. An empty className lists all.
 QList<PanelEntry> ListPanels(const QString &className = QString());
 

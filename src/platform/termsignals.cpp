@@ -16,7 +16,7 @@ namespace {
 int g_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_received = 0;
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 std::function<void(int)> &Handler()
 {

@@ -39,8 +39,8 @@ PropertyWindowFactory &PropertyFactory()
     return factory;
 }
 
-// From here on a termination signal (SIGTERM, SIGINT) closes the windows the way the user
-// closes them, so their panels go and their settings can be written, and ends the event loop.
+// From here on a termination signal (SIGTERM, SIGINT, SIGHUP) closes the windows the way the
+// user closes them, so their panels go and their settings can be written, and ends the event loop.
 void CloseOnTerminationSignals()
 {
     platform::InstallTerminationSignals([](int) {

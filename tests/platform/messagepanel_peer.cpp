@@ -1,9 +1,12 @@
 // A helper process for the message panel tests. It talks on stdout, one line per event.
 //
-//   messagepanel_peer panel <class>   opens a panel, prints "HANDLE <n>", then serves it;
+//   messagepanel_peer panel <class> [stall=<ms>] [spare=<n>]
+//                                      opens a panel, prints "HANDLE <n>", then serves it;
+//                                      stall= lowers the time a connection may stall, spare=
+//                                      leaves it only n descriptors more than it has open;
 //                                      every text received is printed as "GOT <text>" (or
-//                                      "GOTSIZE <length>" when long) and
-//                                      may be a command:
+//                                      "GOTSIZE <length> <digest>" when long, see TextDigest)
+//                                      and may be a command:
 //                                        SLEEP <ms>               sleeps inside the handler
 //                                        SENDBACK <handle> <text> sends <text> back first
 //                                        HANG <ms>                answers, then sleeps <ms>
@@ -21,10 +24,15 @@
 #include "platform/termsignals.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+
+#include <dirent.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -34,6 +42,36 @@ void Say(const QString &line)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+// The MD5 of the text's UTF-16 code units, in hexadecimal (the test computes the same).
+QString TextDigest(const QString &text)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+// The options after "panel <class>".
+void ApplyPanelOptions(const QStringList &options)
+{
+    for (const QString &option : options) {
+        if (option.startsWith(QLatin1String("stall="))) {
+            platform::PanelLimits limits = platform::CurrentPanelLimits();
+            limits.stallMs = option.mid(6).toInt();
+            platform::SetPanelLimits(limits);
+        } else if (option.startsWith(QLatin1String("spare="))) {
+            rlim_t open = 0; // descriptors in use (the listing's own among them)
+            if (DIR *dir = ::opendir("/proc/self/fd")) {
+                while (dirent *entry = ::readdir(dir))
+                    open += entry->d_name[0] != '.';
+                ::closedir(dir);
+            }
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = std::min(limit.rlim_max, open + rlim_t(option.mid(6).toInt()));
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+    }
 }
 
 } // namespace
@@ -81,7 +119,8 @@ int main(int argc, char **argv)
     }
     panel.SetTextHandler([&](const QString &text) {
         // Long texts only by their length: the test reads stdout after the send returns.
-        Say(text.size() > 1000 ? QStringLiteral("GOTSIZE %1").arg(text.size()) : QStringLiteral("GOT ") + text);
+        Say(text.size() > 1000 ? QStringLiteral("GOTSIZE %1 %2").arg(text.size()).arg(TextDigest(text))
+                               : QStringLiteral("GOT ") + text);
         if (text.startsWith(QLatin1String("SLEEP "))) {
             QThread::msleep(text.mid(6).toULong());
         } else if (text.startsWith(QLatin1String("SENDBACK "))) {
@@ -106,6 +145,7 @@ int main(int argc, char **argv)
         return state;
     });
     panel.SetRaiseHandler([] { Say(QStringLiteral("RAISED")); });
+    ApplyPanelOptions(args.mid(3));
     Say(QStringLiteral("HANDLE %1").arg(panel.Handle()));
     return app.exec();
 }

@@ -5,19 +5,27 @@
 #include "support/tempdir.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -70,6 +78,93 @@ void MakeStaleSocket(const QString &path)
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     ::close(fd);
 }
+
+// As the helper process reports a long text (messagepanel_peer.cpp).
+QString TextDigest(const QString &text)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+// A connection to a panel's socket made by hand, as a process of any kind can make one; -1 when
+// refused (errno tells why).
+int ConnectRaw(const QString &path, bool nonBlocking = false)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+        return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+// The header of a text request with a payload of length bytes, as a tavio sender writes it.
+QByteArray TextHeader(quint32 length)
+{
+    QByteArray header(12, '\0');
+    qToLittleEndian<quint32>(0x31505654, header.data());
+    qToLittleEndian<quint32>(2, header.data() + 4);
+    qToLittleEndian<quint32>(length, header.data() + 8);
+    return header;
+}
+
+// CPU time the process has used so far, in clock ticks.
+qint64 CpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' '); // from the state on
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
+QString PanelPath(PanelHandle handle)
+{
+    for (const PanelEntry &entry : ListPanels())
+        if (entry.handle == handle)
+            return entry.path;
+    return QString();
+}
+
+qsizetype OpenDescriptors(qint64 pid)
+{
+    const QDir folder(QStringLiteral("/proc/%1/fd").arg(pid));
+    return folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
+// Kills the process if it is still waited for after ms: a hung receiver must not hang the test.
+class Watchdog {
+public:
+    Watchdog(qint64 pid, int ms)
+        : m_thread([this, pid, ms] {
+              std::unique_lock lock(m_mutex);
+              if (!m_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop; }))
+                  ::kill(pid_t(pid), SIGKILL);
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 TEST_F(MessagePanelTest, FolderIsPrivateAndNamedAfterTheRuntimeFolder)
 {
@@ -212,10 +307,21 @@ TEST_F(MessagePanelTest, CrossProcessDeliveryIsSynchronousAndKeepsTheText)
     EXPECT_TRUE(DeliverPanelText(handle, QStringLiteral("SLEEP 400")));
     EXPECT_GE(clock.elapsed(), 390);
 
-    // A long text goes through whole.
+    // A long text goes through whole, and so does the largest a second start hands over:
+    // 20,000 paths, about 2 MB.
     const QString big(300000, QChar(u'あ'));
     EXPECT_TRUE(DeliverPanelText(handle, big));
-    EXPECT_EQ(peer.Expect(QStringLiteral("GOTSIZE ")), QString::number(big.size()));
+    EXPECT_EQ(peer.Expect(QStringLiteral("GOTSIZE ")), QStringLiteral("%1 %2").arg(big.size()).arg(TextDigest(big)));
+    QString handOver;
+    for (int i = 0; i < 20000; ++i)
+        handOver += QStringLiteral("\"/home/user/音楽/アーティスト %1/アルバム %2/%3 とても長い曲名.flac\" ")
+                        .arg(i / 200)
+                        .arg(i / 20)
+                        .arg(i);
+    ASSERT_GT(handOver.size() * 2, 2000000);
+    EXPECT_TRUE(DeliverPanelText(handle, handOver));
+    EXPECT_EQ(peer.Expect(QStringLiteral("GOTSIZE ")),
+              QStringLiteral("%1 %2").arg(handOver.size()).arg(TextDigest(handOver)));
 
     const auto id = QueryPanel(handle);
     ASSERT_TRUE(id.has_value());
@@ -296,6 +402,148 @@ TEST_F(MessagePanelTest, IdentityQueryOfAHungPanelGivesUpAtItsTimeOut)
     EXPECT_GE(clock.elapsed(), 1900);
     ASSERT_TRUE(id.has_value());
     EXPECT_EQ(id->processId, peer.Pid());
+}
+
+TEST_F(MessagePanelTest, IdleConnectionsNeitherShutOutATextNorKeepTheReceiverBusy)
+{
+    struct Case {
+        const char *what;
+        int spare; // descriptors the receiver may open beyond those it has
+    };
+    const Case cases[] = {
+        {"more idle connections than a panel holds", 1000},
+        {"more idle connections than the receiver has descriptors", 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString spare = QStringLiteral("spare=%1").arg(c.spare);
+        Peer peer(QStringLiteral(TAVIO_PANEL_PEER), {QStringLiteral("panel"), QStringLiteral("TApp_MEDIAPlayer"), spare});
+        const PanelHandle handle = peer.OpenPanel();
+        ASSERT_GT(handle, 0);
+        const qsizetype baseline = OpenDescriptors(peer.Pid());
+        const QString path = PanelPath(handle);
+
+        // Connections that never send anything, as fast as the receiver's backlog takes them.
+        std::vector<int> idle;
+        QElapsedTimer clock;
+        clock.start();
+        while (idle.size() < 300 && clock.elapsed() < 3000) {
+            const int fd = ConnectRaw(path, true);
+            if (fd >= 0)
+                idle.push_back(fd);
+            else
+                ::poll(nullptr, 0, 2); // backlog full: give the receiver a moment
+        }
+        EXPECT_GT(idle.size(), 100u);
+        EXPECT_TRUE(WaitServingPanels(
+            [&] { return OpenDescriptors(peer.Pid()) <= baseline + CurrentPanelLimits().maxConnections; }, 5000))
+            << OpenDescriptors(peer.Pid()) - baseline << " connections held";
+
+        // Nothing is left for the receiver to do: it waits, it does not spin.
+        const qint64 before = CpuTicks(peer.Pid());
+        WaitServingPanels([] { return false; }, 1000);
+        EXPECT_LT(CpuTicks(peer.Pid()) - before, ::sysconf(_SC_CLK_TCK) / 4);
+
+        // A real sender gets through at once.
+        Watchdog watchdog(peer.Pid(), 15000);
+        clock.restart();
+        EXPECT_TRUE(DeliverPanelText(handle, QStringLiteral("through the crowd")));
+        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_EQ(peer.Expect(QStringLiteral("GOT ")), QStringLiteral("through the crowd"));
+        for (int fd : idle)
+            ::close(fd);
+    }
+}
+
+TEST_F(MessagePanelTest, ConnectionThatStallsInTheMiddleOfATextIsDropped)
+{
+    Peer peer(QStringLiteral(TAVIO_PANEL_PEER),
+              {QStringLiteral("panel"), QStringLiteral("TApp_MEDIAPlayer"), QStringLiteral("stall=400")});
+    const PanelHandle handle = peer.OpenPanel();
+    ASSERT_GT(handle, 0);
+    const int fd = ConnectRaw(PanelPath(handle));
+    ASSERT_GE(fd, 0);
+    const QByteArray half = TextHeader(2000) + QByteArray(1000, 'x');
+    ASSERT_EQ(::send(fd, half.constData(), size_t(half.size()), MSG_NOSIGNAL), half.size());
+    QElapsedTimer clock;
+    clock.start();
+
+    // Others are served meanwhile.
+    EXPECT_TRUE(DeliverPanelText(handle, QStringLiteral("meanwhile")));
+    EXPECT_EQ(peer.Expect(QStringLiteral("GOT ")), QStringLiteral("meanwhile"));
+
+    // Dropped once it has brought nothing for the stall time, not before.
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 5000), 1);
+    EXPECT_GE(clock.elapsed(), 350);
+    EXPECT_LT(clock.elapsed(), 3000);
+    char byte = 0;
+    EXPECT_LE(::recv(fd, &byte, 1, MSG_DONTWAIT), 0); // closed, no answer
+    ::close(fd);
+
+    EXPECT_TRUE(DeliverPanelText(handle, QStringLiteral("later")));
+    EXPECT_EQ(peer.Expect(QStringLiteral("GOT ")), QStringLiteral("later"));
+    EXPECT_EQ(peer.Lines().filter(QStringLiteral("GOT")),
+              (QStringList{QStringLiteral("GOT meanwhile"), QStringLiteral("GOT later")}));
+}
+
+TEST_F(MessagePanelTest, OversizedTextIsRefusedWhileTheEventLoopGoesOn)
+{
+    PanelEndpoint own(QStringLiteral("TApp_MEDIAPlayer"));
+    ASSERT_TRUE(own.IsOpen());
+    QList<qsizetype> received; // the lengths of the texts handled
+    own.SetTextHandler([&](const QString &t) { received << t.size(); });
+    const qint64 limit = CurrentPanelLimits().maxRequestBytes;
+    const QString path = PanelPath(own.Handle());
+
+    // Another process pours in a text two bytes over the limit as fast as the socket takes it,
+    // while a timer of this process ticks.
+    const int fd = ConnectRaw(path);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> finished{false};
+    qint64 sent = 0;
+    std::thread sender([&] {
+        const QByteArray data = TextHeader(quint32(limit + 2)) + QByteArray(limit + 2, 'a');
+        while (sent < data.size()) {
+            const qint64 piece = std::min<qint64>(data.size() - sent, 1 << 20);
+            const ssize_t n = ::send(fd, data.constData() + sent, size_t(piece), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        finished = true;
+    });
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    sinceTick.start();
+    tick.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    while (!finished && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ::shutdown(fd, SHUT_RDWR); // a sender still waiting for room gives up
+    sender.join();
+    ::close(fd);
+    WaitServingPanels([] { return false; }, 100); // a request that did get through would be handled by now
+    tick.stop();
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_LT(sent, limit); // cut off, not read to its end
+    EXPECT_LT(longestGap, 500);
+
+    // Such a text is not sent either, not even to a panel of this process.
+    EXPECT_FALSE(DeliverPanelText(own.Handle(), QString(limit / 2 + 1, QChar(u'a'))));
+    EXPECT_TRUE(received.isEmpty());
+
+    // The panel goes on taking texts from other processes.
+    Peer peer(QStringLiteral(TAVIO_PANEL_PEER), {QStringLiteral("panel"), QStringLiteral("TApp_MediaProperty")});
+    const PanelHandle handle = peer.OpenPanel();
+    ASSERT_GT(handle, 0);
+    EXPECT_TRUE(DeliverPanelText(handle, QStringLiteral("SENDBACK %1 after").arg(own.Handle())));
+    EXPECT_EQ(received, QList<qsizetype>{5});
 }
 
 TEST_F(MessagePanelTest, DeadPanelFileIsRemoved)
@@ -435,26 +683,28 @@ TEST(TerminationSignals, ReachTheEventLoopOnceAndASecondOneEndsTheProcess)
     EnsureApp();
     struct Case {
         const char *what;
-        bool startIgnoringSigint; // as a job started with nohup or in the background is
-        int first;                // handed to the program
-        int second;               // ends it
+        int ignoredFromStart; // 0, or a signal ignored as a job started with nohup or in the background has it
+        int first;            // handed to the program
+        int second;           // ends it
     };
     const Case cases[] = {
-        {"SIGTERM, then SIGINT", false, SIGTERM, SIGINT},
-        {"SIGINT, then SIGINT", false, SIGINT, SIGINT},
-        {"SIGINT ignored from the start", true, SIGTERM, SIGTERM},
+        {"SIGTERM, then SIGINT", 0, SIGTERM, SIGINT},
+        {"SIGINT, then SIGINT", 0, SIGINT, SIGINT},
+        {"SIGHUP (the terminal closed), then SIGTERM", 0, SIGHUP, SIGTERM},
+        {"SIGINT ignored from the start", SIGINT, SIGTERM, SIGTERM},
+        {"SIGHUP ignored from the start (nohup)", SIGHUP, SIGTERM, SIGTERM},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (c.startIgnoringSigint)
-            p.setChildProcessModifier([] { ::signal(SIGINT, SIG_IGN); });
+        if (const int ignored = c.ignoredFromStart)
+            p.setChildProcessModifier([ignored] { ::signal(ignored, SIG_IGN); });
         p.start(QStringLiteral(TAVIO_PANEL_PEER), {QStringLiteral("signals")});
         ASSERT_TRUE(ReadLine(p, QStringLiteral("READY"), 10000).has_value());
         const pid_t pid = pid_t(p.processId());
-        if (c.startIgnoringSigint) {
-            ::kill(pid, SIGINT);
+        if (c.ignoredFromStart) {
+            ::kill(pid, c.ignoredFromStart);
             EXPECT_FALSE(ReadLine(p, QStringLiteral("SIGNAL "), 300).has_value());
             EXPECT_EQ(p.state(), QProcess::Running);
         }

@@ -584,30 +584,34 @@ TEST_F(StartupTest, TerminationSignalClosesTheWindowsAndRemovesTheirPanels)
     QStringList answers;
     from.SetTextHandler([&](const QString &text) { answers << text; });
     const QString file = m_work.Write(QStringLiteral("a b.mp3"), PlayableMp3());  // nothing to ask about
+    const QString ini = m_home.Path(QStringLiteral("tavio.ini"));
+    const QStringList player, property{QStringLiteral("/property"), file},
+        subPlayer{QStringLiteral("/SUBPLAYER"), QStringLiteral("/FROM:%1").arg(from.Handle())};
     struct Case {
         const char *what;
         QStringList args;
         QString cls;
         int signal;
-        bool withSubPlayer;
+        bool isPlayer; // has a sub-player and writes the settings
     };
     const Case cases[] = {
-        {"player, SIGTERM", {}, QStringLiteral("TApp_MEDIAPlayer"), SIGTERM, true},
+        {"player, SIGTERM", player, QStringLiteral("TApp_MEDIAPlayer"), SIGTERM, true},
         {"player, SIGINT", {file}, QStringLiteral("TApp_MEDIAPlayer"), SIGINT, true},
-        {"property window, SIGTERM", {QStringLiteral("/property"), file}, QStringLiteral("TApp_MediaProperty"),
-         SIGTERM, false},
-        {"sub-player, SIGINT",
-         {QStringLiteral("/SUBPLAYER"), QStringLiteral("/FROM:%1").arg(from.Handle())},
-         QStringLiteral("TApp_MEDIAPlayerSubForm"), SIGINT, false},
+        {"player, SIGHUP (its terminal closed)", {file}, QStringLiteral("TApp_MEDIAPlayer"), SIGHUP, true},
+        {"property window, SIGTERM", property, QStringLiteral("TApp_MediaProperty"), SIGTERM, false},
+        {"property window, SIGHUP", property, QStringLiteral("TApp_MediaProperty"), SIGHUP, false},
+        {"sub-player, SIGINT", subPlayer, QStringLiteral("TApp_MEDIAPlayerSubForm"), SIGINT, false},
+        {"sub-player, SIGHUP", subPlayer, QStringLiteral("TApp_MEDIAPlayerSubForm"), SIGHUP, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         answers.clear();
+        QFile::remove(ini);
         QProcess *p = StartTavio(c.args);
         const auto own = WaitPanels(c.cls, 1);
         ASSERT_EQ(own.size(), 1);
         QList<platform::PanelEntry> subs;
-        if (c.withSubPlayer) {
+        if (c.isPlayer) {
             subs = WaitPanels(QStringLiteral("TApp_MEDIAPlayerSubForm"), 1);
             ASSERT_EQ(subs.size(), 1);
         }
@@ -623,6 +627,8 @@ TEST_F(StartupTest, TerminationSignalClosesTheWindowsAndRemovesTheirPanels)
         // probing the panel would remove a stale file itself).
         EXPECT_FALSE(QFileInfo::exists(own[0].path));
         EXPECT_FALSE(platform::InstanceLockHeld(InstanceMutexName()));
+        if (c.isPlayer)
+            EXPECT_TRUE(Utf8(TestDir::Read(ini)).contains(QStringLiteral("[RESUME]")));
         for (const auto &sub : subs)
             EXPECT_TRUE(WaitServingPanels([&] { return !QFileInfo::exists(sub.path); }, kLoadedWaitMs));
     }
