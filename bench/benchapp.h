@@ -9,9 +9,9 @@
 
 #include <type_traits>
 
-// Window: the player window class when the bench makes player windows (they start no
-// sub-player); void when it makes none.
-template <class Window = void>
+// Starter: the class that starts the player windows' sub-players (TMyVideoOwner) when the bench
+// makes player windows (they then start none); void when it makes none.
+template <class Starter = void>
 void EnsureBenchApp()
 {
     static int argc = 1;
@@ -24,6 +24,6 @@ void EnsureBenchApp()
     qputenv("TAVIO_HOME", QFile::encodeName(home.path()));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     new QApplication(argc, argv);
-    if constexpr (!std::is_void_v<Window>)
-        Window::SetSubPlayerProgram(QString());
+    if constexpr (!std::is_void_v<Starter>)
+        Starter::SetSubPlayerProgram(QString());
 }

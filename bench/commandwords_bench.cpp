@@ -2,6 +2,7 @@
 // dispatch is linear in the number of arguments.
 #include "benchapp.h"
 #include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 #include "widgets/appinfo.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +19,7 @@ protected:
 
 void BM_ForwardedPaths(benchmark::State &state)
 {
-    EnsureBenchApp<TApp_MEDIAPlayer>();
+    EnsureBenchApp<TMyVideoOwner>();
     CountingWindow window;
     QString line;
     for (int i = 0; i < state.range(0); ++i)

@@ -7,6 +7,7 @@
 #include "musictree.h"
 #include "shell/mediaopening.h"
 #include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 #include "widgets/appinfo.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +38,7 @@ void BM_OpenPaths(benchmark::State &state)
     const Tree *tree = TreeOrSkip(state);
     if (!tree)
         return;
-    EnsureBenchApp<TApp_MEDIAPlayer>();
+    EnsureBenchApp<TMyVideoOwner>();
     SetMsgBoxAnswerer([](const QString &, const QString &, int) { return int(IDCANCEL); });
     TApp_MEDIAPlayer window;
     qint64 found = 0;

@@ -3,6 +3,7 @@
 #include "benchapp.h"
 #include "engine/dsplayer.h"
 #include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,7 +33,7 @@ QString Clip()
 
 void BM_CreatePlayerWindow(benchmark::State &state)
 {
-    EnsureBenchApp<TApp_MEDIAPlayer>();
+    EnsureBenchApp<TMyVideoOwner>();
     for (auto _ : state) {
         auto window = std::make_unique<TApp_MEDIAPlayer>();
         benchmark::DoNotOptimize(window.get());
@@ -44,7 +45,7 @@ struct OpenWindow {
     std::unique_ptr<TApp_MEDIAPlayer> window;
     OpenWindow()
     {
-        EnsureBenchApp<TApp_MEDIAPlayer>();
+        EnsureBenchApp<TMyVideoOwner>();
         window = std::make_unique<TApp_MEDIAPlayer>();
         window->plyMedia()->AudioSinkDescription = QStringLiteral("fakesink sync=true");
         window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\"").arg(Clip()));

@@ -14,6 +14,7 @@
 #include "shell/playerbinding.h"
 #include "shell/startup.h"
 #include "shell/videoarea.h"
+#include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
 #include "widgets/appinfo.h"
 #include "widgets/busycount.h"
@@ -32,19 +33,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-QString &SubPlayerProgramSetting()
-{
-    static QString program = ExePath();
-    return program;
-}
-
-} // namespace
-
-void TApp_MEDIAPlayer::SetSubPlayerProgram(const QString &program) { SubPlayerProgramSetting() = program; }
-QString TApp_MEDIAPlayer::SubPlayerProgram() { return SubPlayerProgramSetting(); }
-
 TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("App_MEDIAPlayer"));
@@ -61,7 +49,7 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
     CreateOpening();       // extension lists, dialogs
     CreatePlaylistPort();  // the playlist window itself comes once this window is shown
     InstallPlayerEvents();
-    CreateWallVideo();     // the video owner, wallpaper mode
+    CreateVideoOwner();    // the video's host window, the sub-player, wallpaper mode
     CreateMenus();
     CreateToolBars();
     HookControlBar();      // the tool bars into their panels, the frame buttons' auto-repeat
@@ -76,8 +64,8 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
     // on the screen.
     RunWhenShown(this, [this] { PlaylistWindow(); });
     RunWhenShown(this, [this] {
-        if (!platform::IsPanel(SubPlayerPanel))
-            StartSubPlayer();
+        if (!platform::IsPanel(VideoOwner->SubPlayerPanel))
+            VideoOwner->StartSubPlayer();
         if (!m_sleepWatcher) {
             m_sleepWatcher = new platform::SleepWatcher(AppTitle(), QString(), this);
             m_sleepWatcher->OnPrepareForSleep = [this](bool starting) {
@@ -97,7 +85,7 @@ TApp_MEDIAPlayer::~TApp_MEDIAPlayer()
     for (QTimer *timer : {Timer_SeekBar, Timer_Time, Timer_Frame, Timer_IsPlay})
         timer->stop();
     SetScreenSaverInhibited(false);
-    EndWallVideoAtClose();
+    VideoOwner->EndAtClose();
     // The player's events end here: what they would touch is going.
     if (TMyDSPlayer *player = plyMedia()) {
         player->OnMediaOpen = player->OnMediaStart = player->OnMediaEnded = player->OnMediaPaused =
@@ -377,24 +365,4 @@ void TApp_MEDIAPlayer::CloseWindowSteps()
     plyMedia()->SetVolume(0);
     hide();
     // The settings are saved and the media unloaded when the window is destroyed.
-}
-
-void TApp_MEDIAPlayer::StartSubPlayer()
-{
-    const QString program = SubPlayerProgram();
-    if (program.isEmpty() || MyMessagePanel1->Handle() <= 0)
-        return; // without a panel of our own no answer could come
-    platform::StartProgram(program, SubPlayerArguments(MyMessagePanel1->Handle()));
-}
-
-bool TApp_MEDIAPlayer::EnsureSubPlayer()
-{
-    if (platform::IsPanel(SubPlayerPanel))
-        return true;
-    if (SubPlayerProgram().isEmpty() || MyMessagePanel1->Handle() <= 0)
-        return false;  // none is started: no answer to wait for
-    const platform::PanelHandle before = SubPlayerPanel;
-    StartSubPlayer();
-    platform::ServePanels(2000, [&] { return SubPlayerPanel != before && platform::IsPanel(SubPlayerPanel); });
-    return platform::IsPanel(SubPlayerPanel);
 }

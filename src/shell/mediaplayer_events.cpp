@@ -11,6 +11,7 @@
 #include "shell/playerbinding.h"
 #include "shell/startup.h"
 #include "shell/videoarea.h"
+#include "shell/videoowner.h"
 #include "widgets/appinfo.h"
 #include "widgets/commanditem.h"
 #include "widgets/heldmodifiers.h"
@@ -76,7 +77,7 @@ void TApp_MEDIAPlayer::MediaOpen()
     }
 
     RateExecute(nullptr);
-    ReapplyWallVideo();
+    VideoOwner->WallpaperCommand();
     ShowVideoOnOpen();  // full screen again, or the window fitted to the video
     Label_VideoSize->setVisible(p->HasVideo());
     PlayerBinding->ShowCurrentMedia();  // the hint (and the caption until playback starts)
@@ -101,7 +102,7 @@ void TApp_MEDIAPlayer::MediaPlay()
 {
     if (Alive == 0)
         return;
-    MinimisedHandOver();
+    VideoOwner->MinimisedHandOver();
     Timer_SeekBar->start();
     Timer_Time->start();
 }
@@ -120,12 +121,12 @@ void TApp_MEDIAPlayer::MediaStopped()
     Timer_SeekBar->stop();
     Timer_Time->stop();
     SetScreenSaverInhibited(false);
-    EndWallVideoWithMedia();
+    VideoOwner->EndWallpaperWithMedia();
 }
 
 void TApp_MEDIAPlayer::MediaEnded()
 {
-    MinimisedHandOver();
+    VideoOwner->MinimisedHandOver();
     TMyDSPlayer *p = plyMedia();
     if (p->EntryCount() == 0)
         p->Close();
@@ -271,7 +272,7 @@ void TApp_MEDIAPlayer::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         plyMedia()->SetMessageDrain(true);  // input over the video reaches the window
     if (event->type() == QEvent::WindowStateChange && Alive)
-        VideoOwnerStateChanged();
+        VideoOwner->WindowStateChanged();
     QMainWindow::changeEvent(event);
 }
 

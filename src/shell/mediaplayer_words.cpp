@@ -9,6 +9,7 @@
 #include "lists/myparam.h"
 #include "platform/appstate.h"
 #include "shell/commandwords.h"
+#include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
 #include "widgets/busycount.h"
 #include "widgets/heldmodifiers.h"
@@ -103,7 +104,7 @@ constexpr char16_t kDuplication[] = u"actOpt_AllowDuplication";
 constexpr char16_t kInfoPanel[] = u"actDisp_InfoPanel";
 constexpr char16_t kTimeVerbose[] = u"actDisp_TimeVerbose";
 
-void SubPlayerAnswer(WordContext &c) { c.window->SubPlayerPanel = c.option.ValueInt(); }
+void SubPlayerAnswer(WordContext &c) { c.window->VideoOwner->SubPlayerPanel = c.option.ValueInt(); }
 
 void Exit(WordContext &c) { c.window->close(); }
 

@@ -5,6 +5,7 @@
 #include "lists/myparam.h"
 #include "shell/commandwords.h"
 #include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
 #include "support/mediafixtures.h"
 #include "support/tempdir.h"
@@ -83,7 +84,7 @@ protected:
         m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
         m_env.SetPath("TAVIO_HOME", m_home.Root());
         EnsureTestApp();
-        TApp_MEDIAPlayer::SetSubPlayerProgram(QString());
+        TMyVideoOwner::SetSubPlayerProgram(QString());
         SetMsgBoxAnswerer([this](const QString &text, const QString &, int flags) {
             m_messages << text;
             return DefaultMsgBoxAnswer(flags);
@@ -135,7 +136,7 @@ TEST_F(WordsTest, WordsSetWhatTheyName)
         {"/LOADINI:OFF /SAVEINI:OFF",
          [&] { return window.IsChecked(u"Action_OptNotLoadIni") && window.IsChecked(u"actOpt_NotSaveIni"); }},
         {"/SAVEINI:ON", [&] { return !window.IsChecked(u"actOpt_NotSaveIni"); }},
-        {"/TO_SUBPLAYER:77", [&] { return window.SubPlayerPanel == 77; }},
+        {"/TO_SUBPLAYER:77", [&] { return window.VideoOwner->SubPlayerPanel == 77; }},
         {"/SEEK:30 /SEEKSEC:30", [&] { return !player->IsOpen(); }},  // nothing open: nothing happens
     };
     for (const Case &c : cases) {

@@ -7,6 +7,7 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
 #include "support/mediafixtures.h"
 #include "support/tempdir.h"
@@ -44,7 +45,7 @@ protected:
         m_env.SetPath("TAVIO_HOME", m_home.Root());
         m_env.SetPath("XDG_CONFIG_HOME", m_home.Root());
         EnsureTestApp<TMyApplication>();
-        TApp_MEDIAPlayer::SetSubPlayerProgram(QString());
+        TMyVideoOwner::SetSubPlayerProgram(QString());
         SetMsgBoxAnswerer([this](const QString &text, const QString &, int flags) {
             m_messages << text;
             return flags == MB_YESNOCANCEL ? int(IDCANCEL) : DefaultMsgBoxAnswer(flags);

@@ -7,6 +7,7 @@
 #include "engine/mediameasurer.h"
 #include "shell/apptitle.h"
 #include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 #include "shell/playerbinding.h"
 #include "shell/videoarea.h"
 #include "support/tempdir.h"
@@ -79,7 +80,7 @@ protected:
     {
         m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
         m_env.SetPath("TAVIO_HOME", m_home.Root());
-        TApp_MEDIAPlayer::SetSubPlayerProgram(QString());
+        TMyVideoOwner::SetSubPlayerProgram(QString());
         ASSERT_TRUE(OpenLibrary());
 
         const QString mp3 = MediaFixtures::Get().Path(QStringLiteral("a.mp3"));

@@ -4,6 +4,7 @@
 #include "custom/actionbuilder.h"
 #include "custom/commandcatalogue.h"
 #include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 #include "shell/playermenus.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
@@ -38,7 +39,7 @@ protected:
         m_env.SetPath("TAVIO_HOME", m_home.Root());
         m_env.SetPath("XDG_CONFIG_HOME", m_home.Root());
         EnsureTestApp();
-        TApp_MEDIAPlayer::SetSubPlayerProgram(QString());
+        TMyVideoOwner::SetSubPlayerProgram(QString());
         SetMsgBoxAnswerer([](const QString &, const QString &, int flags) { return DefaultMsgBoxAnswer(flags); });
         window = std::make_unique<RecordingPlayer>();
     }

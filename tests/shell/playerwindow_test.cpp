@@ -8,6 +8,7 @@
 #include "engine/playererror.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 #include "shell/playerwindowtexts.h"
 #include "shell/videoarea.h"
 #include "support/tempdir.h"
@@ -45,7 +46,7 @@ protected:
     {
         m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
         m_env.SetPath("TAVIO_HOME", m_home.Root());
-        TApp_MEDIAPlayer::SetSubPlayerProgram(QString());
+        TMyVideoOwner::SetSubPlayerProgram(QString());
         TApp_MEDIAPlayer::SetPropertyProgram(QString());
         SetMsgBoxAnswerer([this](const QString &text, const QString &caption, int flags) {
             boxes << caption + QLatin1Char('|') + text;

@@ -7,6 +7,7 @@
 #include "playlist/playlistgrid.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 #include "support/mediafixtures.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
@@ -39,7 +40,7 @@ protected:
     {
         m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
         m_env.SetPath("TAVIO_HOME", m_home.Root());
-        TApp_MEDIAPlayer::SetSubPlayerProgram(QString());
+        TMyVideoOwner::SetSubPlayerProgram(QString());
         TApp_MEDIAPlayer::SetPropertyProgram(QString());
         SetMsgBoxAnswerer([this](const QString &text, const QString &caption, int) {
             boxes << caption + QLatin1Char('|') + text;

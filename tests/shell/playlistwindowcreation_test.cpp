@@ -10,6 +10,7 @@
 #include "playlist/mediaplaylist.h"
 #include "playlist/playlistgrid.h"
 #include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 #include "shell/playermenus.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
@@ -43,7 +44,7 @@ protected:
         m_env.SetPath("TAVIO_HOME", m_home.Root());
         m_env.SetPath("XDG_CONFIG_HOME", m_home.Root());
         EnsureApp();
-        TApp_MEDIAPlayer::SetSubPlayerProgram(QString());
+        TMyVideoOwner::SetSubPlayerProgram(QString());
         SetMsgBoxAnswerer([](const QString &, const QString &, int flags) { return DefaultMsgBoxAnswer(flags); });
         window = std::make_unique<TApp_MEDIAPlayer>();
     }

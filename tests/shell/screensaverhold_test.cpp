@@ -4,6 +4,7 @@
 #include "engine/dsplayer.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 #include "support/mediafixtures.h"
 #include "support/privatebus.h"
 #include "support/tempdir.h"
@@ -34,7 +35,7 @@ protected:
         m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
         m_env.SetPath("TAVIO_HOME", m_home.Root());
         m_env.SetPath("XDG_CONFIG_HOME", m_home.Root());
-        TApp_MEDIAPlayer::SetSubPlayerProgram(QString());
+        TMyVideoOwner::SetSubPlayerProgram(QString());
         TApp_MEDIAPlayer::SetPropertyProgram(QString());
         SetMsgBoxAnswerer([this](const QString &text, const QString &, int flags) {
             boxes << text;

@@ -3,6 +3,7 @@
 #include "platform/instancelock.h"
 #include "platform/messagepanel.h"
 #include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 #include "shell/startup.h"
 #include "support/mediafixtures.h"
 #include "support/peerprocess.h"
@@ -84,7 +85,7 @@ protected:
             m_ownMessages << caption + QLatin1Char('\t') + text;
             return DefaultMsgBoxAnswer(flags);
         });
-        TApp_MEDIAPlayer::SetSubPlayerProgram(QString());
+        TMyVideoOwner::SetSubPlayerProgram(QString());
     }
     void TearDown() override
     {
@@ -467,7 +468,7 @@ TEST_F(StartupTest, HandedOverTextIsDispatchedByThePlayer)
     EXPECT_EQ(player.log, (QStringList{QStringLiteral("open:") + m_work.Path(QStringLiteral("a.mp3")),
                                        QStringLiteral("open+:") + m_work.Path(QStringLiteral("dir")),
                                        QStringLiteral("thisfolder:/m/x")}));
-    EXPECT_EQ(player.SubPlayerPanel, 77);
+    EXPECT_EQ(player.VideoOwner->SubPlayerPanel, 77);
     EXPECT_FALSE(player.IsChecked(u"actList_OpenAdd"));
 
     // Its own command line takes the same road.
@@ -637,15 +638,15 @@ TEST_F(StartupTest, TerminationSignalClosesTheWindowsAndRemovesTheirPanels)
 
 TEST_F(StartupTest, SubPlayerHandshakeAndRestart)
 {
-    TApp_MEDIAPlayer::SetSubPlayerProgram(kExe);
+    TMyVideoOwner::SetSubPlayerProgram(kExe);
     auto player = std::make_unique<TApp_MEDIAPlayer>();
-    ASSERT_TRUE(WaitServingPanels([&] { return player->SubPlayerPanel > 0; }, kLoadedWaitMs));
-    const platform::PanelHandle first = player->SubPlayerPanel;
+    ASSERT_TRUE(WaitServingPanels([&] { return player->VideoOwner->SubPlayerPanel > 0; }, kLoadedWaitMs));
+    const platform::PanelHandle first = player->VideoOwner->SubPlayerPanel;
     const auto id = platform::QueryPanel(first);
     ASSERT_TRUE(id.has_value());
     EXPECT_EQ(id->className, QStringLiteral("TApp_MEDIAPlayerSubForm"));
-    EXPECT_TRUE(player->EnsureSubPlayer());
-    EXPECT_EQ(player->SubPlayerPanel, first);
+    EXPECT_TRUE(player->VideoOwner->EnsureSubPlayer());
+    EXPECT_EQ(player->VideoOwner->SubPlayerPanel, first);
 
     // Notices broadcast to every panel carry FROM too; they do not redirect the sub-player
     // (FROM:0 would end it at its next tick).
@@ -653,13 +654,13 @@ TEST_F(StartupTest, SubPlayerHandshakeAndRestart)
     BroadcastPanelText(SearchListChangeText(12345, QStringLiteral("x")));
     WaitServingPanels([] { return false; }, 1500);
     EXPECT_TRUE(platform::IsPanel(first));
-    EXPECT_EQ(player->SubPlayerPanel, first);
+    EXPECT_EQ(player->VideoOwner->SubPlayerPanel, first);
 
     // A closed sub-player is replaced on demand.
     EXPECT_TRUE(SendPanelText(QStringLiteral("/CLOSE"), first));
     ASSERT_TRUE(WaitServingPanels([&] { return !platform::IsPanel(first); }, kLoadedWaitMs));
-    player->EnsureSubPlayer();
-    ASSERT_TRUE(WaitServingPanels([&] { return player->SubPlayerPanel != first && platform::IsPanel(player->SubPlayerPanel); },
+    player->VideoOwner->EnsureSubPlayer();
+    ASSERT_TRUE(WaitServingPanels([&] { return player->VideoOwner->SubPlayerPanel != first && platform::IsPanel(player->VideoOwner->SubPlayerPanel); },
                           kLoadedWaitMs));
     const QString path = platform::ListPanels(QStringLiteral("TApp_MEDIAPlayerSubForm")).value(0).path;
     ASSERT_FALSE(path.isEmpty());

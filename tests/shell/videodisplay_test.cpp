@@ -8,6 +8,7 @@
 #include "engine/mediafixtures.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 #include "shell/videoarea.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
@@ -62,7 +63,7 @@ protected:
         ASSERT_EQ(QGuiApplication::screens().size(), 2);
         m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
         m_env.SetPath("TAVIO_HOME", m_home.Root());
-        TApp_MEDIAPlayer::SetSubPlayerProgram(QString());
+        TMyVideoOwner::SetSubPlayerProgram(QString());
         TApp_MEDIAPlayer::SetPropertyProgram(QString());
         SetMsgBoxAnswerer([](const QString &, const QString &, int flags) { return DefaultMsgBoxAnswer(flags); });
         QCursor::setPos(kPrimary.topLeft() + QPoint(300, 300));

@@ -6,6 +6,7 @@
 #include "engine/dsplayer.h"
 #include "engine/mediafixtures.h"
 #include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 #include "shell/videoarea.h"
 #include "shellint/mywallvideo.h"
 #include "support/tempdir.h"
@@ -52,7 +53,7 @@ protected:
             GTEST_SKIP() << "the executable is not known";
         m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
         m_env.SetPath("TAVIO_HOME", m_home.Root());
-        TApp_MEDIAPlayer::SetSubPlayerProgram(QString::fromUtf8(TAVIO_EXECUTABLE));
+        TMyVideoOwner::SetSubPlayerProgram(QString::fromUtf8(TAVIO_EXECUTABLE));
         m_x = std::make_unique<X11Query>(qgetenv("TAVIO_XVFB_DISPLAY"));
         ASSERT_TRUE(m_x->Ok());
         m_rootBefore = m_x->RootProperties();
@@ -62,7 +63,7 @@ protected:
     {
         SetHeldModifiers(Qt::NoModifier);
         m_window.reset();
-        TApp_MEDIAPlayer::SetSubPlayerProgram(QString());
+        TMyVideoOwner::SetSubPlayerProgram(QString());
         if (m_x) {
             // Nothing of the desktop's own setting was touched, and no picture file was written.
             EXPECT_EQ(m_x->RootProperties(), m_rootBefore);
@@ -84,7 +85,7 @@ protected:
         m_window->show();
         TMyVideoArea *area = VideoAreaOf(m_window.get());
         ASSERT_TRUE(QTest::qWaitFor([&] { return area->windowHandle() && area->windowHandle()->isExposed(); }, kLoadedWaitMs));
-        ASSERT_TRUE(m_window->EnsureSubPlayer());
+        ASSERT_TRUE(m_window->VideoOwner->EnsureSubPlayer());
         m_window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\"").arg(red));
         TMyDSPlayer *p = m_window->plyMedia();
         ASSERT_TRUE(QTest::qWaitFor([&] { return p->GetPlayState() == psRunning && p->Started(); }, kLoadedWaitMs));
@@ -92,12 +93,12 @@ protected:
 
     qint64 SubPlayerPid() const
     {
-        const auto id = platform::QueryPanel(m_window->SubPlayerPanel, kLoadedWaitMs);
+        const auto id = platform::QueryPanel(m_window->VideoOwner->SubPlayerPanel, kLoadedWaitMs);
         return id ? id->processId : 0;
     }
     quint32 SubPlayerWindow() const
     {
-        const auto id = platform::QueryPanel(m_window->SubPlayerPanel, kLoadedWaitMs);
+        const auto id = platform::QueryPanel(m_window->VideoOwner->SubPlayerPanel, kLoadedWaitMs);
         return id ? quint32(id->state.windowId) : 0;
     }
     quint32 VideoWindow() const
@@ -190,7 +191,7 @@ TEST_F(WallVideoXvfbTest, EveryWayOutOfWallpaperModeRemovesTheDesktopWindow)
         SetWallVideo(true);
         ExpectOnTheDesktop(pid);
         // Shown again (the next opening re-applies it): still the one window.
-        m_window->ReapplyWallVideo();
+        m_window->VideoOwner->WallpaperCommand();
         // Once the sub-player answers its panel again it has handled the re-apply.
         ASSERT_EQ(SubPlayerPid(), pid);
         EXPECT_EQ(m_x->DesktopWindowsOf(pid).size(), 1);
@@ -226,7 +227,7 @@ TEST_F(WallVideoXvfbTest, KillingTheSubPlayerThatHoldsTheVideoLeavesThePlayerPla
 
     ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
     TMyDSPlayer *p = m_window->plyMedia();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->VideoHostPanel == 0; }, kLoadedWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->VideoOwner->VideoHostPanel() == 0; }, kLoadedWaitMs));
     EXPECT_TRUE(m_x->DesktopWindowsOf(pid).isEmpty());
     EXPECT_FALSE(p->WallVideo);
     EXPECT_FALSE(m_window->IsChecked(u"Action_ZoomWallvideo"));
@@ -256,7 +257,7 @@ TEST_F(WallVideoXvfbTest, MinimisedTheSubPlayerHoldsTheVideoAndPlaybackGoesOn)
     m_window->setWindowState(Qt::WindowMinimized);
     ASSERT_TRUE(m_window->isMinimized());
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_x->Parent(VideoWindow()) == subWindow; }, kLoadedWaitMs));
-    EXPECT_EQ(m_window->VideoHostPanel, m_window->SubPlayerPanel);
+    EXPECT_EQ(m_window->VideoOwner->VideoHostPanel(), m_window->VideoOwner->SubPlayerPanel);
     EXPECT_FALSE(m_x->Viewable(subWindow));  // a hidden owner: nothing shows
     const double before = p->Position();
     EXPECT_TRUE(QTest::qWaitFor([&] { return p->Position() > before + 0.5; }, kLoadedWaitMs));
@@ -268,7 +269,7 @@ TEST_F(WallVideoXvfbTest, MinimisedTheSubPlayerHoldsTheVideoAndPlaybackGoesOn)
 
     m_window->setWindowState(Qt::WindowNoState);
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_x->Parent(VideoWindow()) == AreaWindow(); }, kLoadedWaitMs));
-    EXPECT_EQ(m_window->VideoHostPanel, 0);
+    EXPECT_EQ(m_window->VideoOwner->VideoHostPanel(), 0);
     // Laid out in the area again: the video covers its width.
     EXPECT_EQ(p->VideoWindowRect().width(), VideoAreaOf(m_window.get())->width());
     EXPECT_EQ(p->GetPlayState(), psRunning);

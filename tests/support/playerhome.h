@@ -2,7 +2,7 @@
 // What a player window test runs in: its own runtime folder and settings home (the environment
 // is put back after the test) and no sub-player process.
 
-#include "shell/mediaplayer.h"
+#include "shell/videoowner.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
 
@@ -12,7 +12,7 @@ public:
     {
         env.SetPath("XDG_RUNTIME_DIR", runtime.Root());
         env.SetPath("TAVIO_HOME", home.Root());
-        TApp_MEDIAPlayer::SetSubPlayerProgram(QString());
+        TMyVideoOwner::SetSubPlayerProgram(QString());
     }
 
     TestDir runtime, home;
