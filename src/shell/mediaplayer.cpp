@@ -14,6 +14,7 @@
 #include "shell/playerbinding.h"
 #include "shell/startup.h"
 #include "shell/videoarea.h"
+#include "shell/videodisplay.h"
 #include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
 #include "widgets/appinfo.h"
@@ -53,7 +54,7 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
     CreateMenus();
     CreateToolBars();
     HookControlBar();      // the tool bars into their panels, the frame buttons' auto-repeat
-    CreateVideoDisplay();  // the panels placed around the video, full screen, display changes
+    Display->Create();     // the panels placed around the video, full screen, display changes
     SetApplicationExceptionHandler([this](const QString &message, bool fromPlayer) {
         ApplicationException(message, fromPlayer);
     });
@@ -312,7 +313,29 @@ void TApp_MEDIAPlayer::CreateCommands()
     });
     AttachTransportCommands();
     AttachOpeningCommands();
-    AttachVideoCommands();
+    CreateVideoDisplay();
+}
+
+void TApp_MEDIAPlayer::CreateVideoDisplay()
+{
+    TMyVideoDisplay::Parts parts;
+    parts.window = this;
+    parts.client = m_client;
+    parts.top = pnlTop;
+    parts.info = pnlInfo;
+    parts.bottom = pnlBottom;
+    parts.video = m_videoArea;
+    parts.videoSize = Label_VideoSize;
+    parts.player = plyMedia();
+    parts.commands = Commands;
+    parts.updateLock = &UpdateLock;
+    parts.alive = [this] { return Alive != 0; };
+    parts.refreshCommands = [this] { mnuPopupPopup(); };
+    parts.saveResumePoint = [this] { SaveResumePoint(); };
+    parts.savedIndex = [this] { return SavedIndex; };
+    Display = new TMyVideoDisplay(std::move(parts), this);
+    Display->AttachCommands();
+    OnZoomWheel = [this](int delta) { Execute(delta > 0 ? u"actZoom_Up" : u"actZoom_Down"); };
 }
 
 QAction *TApp_MEDIAPlayer::Command(QStringView name) const { return Commands->Action(name); }
@@ -361,7 +384,7 @@ void TApp_MEDIAPlayer::CloseWindowSteps()
     DisableUserInput();
     if (isMinimized() || isMaximized())
         showNormal();
-    LeaveFullScreenForClose();
+    Display->LeaveFullScreenForClose();
     plyMedia()->SetVolume(0);
     hide();
     // The settings are saved and the media unloaded when the window is destroyed.

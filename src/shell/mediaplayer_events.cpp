@@ -11,6 +11,7 @@
 #include "shell/playerbinding.h"
 #include "shell/startup.h"
 #include "shell/videoarea.h"
+#include "shell/videodisplay.h"
 #include "shell/videoowner.h"
 #include "widgets/appinfo.h"
 #include "widgets/commanditem.h"
@@ -78,7 +79,7 @@ void TApp_MEDIAPlayer::MediaOpen()
 
     RateExecute(nullptr);
     VideoOwner->WallpaperCommand();
-    ShowVideoOnOpen();  // full screen again, or the window fitted to the video
+    Display->ShowVideoOnOpen();  // full screen again, or the window fitted to the video
     Label_VideoSize->setVisible(p->HasVideo());
     PlayerBinding->ShowCurrentMedia();  // the hint (and the caption until playback starts)
     const TMyShownTags tags = CurrentEntryTags(*p);

@@ -6,6 +6,8 @@
 #include "custom/keybindings.h"
 #include "custom/keycodes.h"
 #include "engine/dsplayer.h"
+#include "shell/videoarea.h"
+#include "shell/videodisplay.h"
 #include "widgets/heldmodifiers.h"
 #include "widgets/mytrackbar.h"
 
@@ -75,12 +77,12 @@ bool TApp_MEDIAPlayer::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::MouseMove:
         // In full screen the panels slide in when the mouse reaches their edge.
-        if (FullScreenTag != 0 && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this)
-            PanelAutoHideCheck();
+        if (Display->FullScreenTag != 0 && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this)
+            Display->PanelAutoHideCheck();
         return false;
     case QEvent::Resize:
         if (watched == m_client)
-            FormResize();
+            Display->FormResize();
         return false;
     default:
         return QMainWindow::eventFilter(watched, event);
@@ -235,14 +237,14 @@ bool TApp_MEDIAPlayer::HandleMouseEvent(QObject *watched, QEvent *event)
     // bars and labels with menus of their own keep their right button and double click.
     // A press a control let pass reaches the background too: that one is the control's.
     auto *mouse = static_cast<QMouseEvent *>(event);
-    QWidget *video = VideoControl();
+    QWidget *video = m_videoArea;
     const bool background = widget == m_client && !m_client->childAt(mouse->position().toPoint());
     const bool overVideo = widget == video || video->isAncestorOf(widget);
     if (!background && !overVideo && widget != pnlInfo && !pnlInfo->isAncestorOf(widget))
         return false;
     if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton &&
         (background || overVideo)) {
-        ToggleFullScreen();
+        Display->ToggleFullScreen();
         return true;
     }
     if (mouse->button() != Qt::RightButton)

@@ -3,6 +3,7 @@
 #include "engine/dsplayer.h"
 #include "engine/mediafixtures.h"
 #include "shell/mediaplayer.h"
+#include "shell/videodisplay.h"
 #include "shell/videoarea.h"
 #include "support/playerhome.h"
 #include "support/waits.h"
@@ -129,7 +130,7 @@ TEST_F(VideoAreaXvfbTest, FullScreenLetterboxesAWideClipUnderEveryRenderer)
         }
 
         window->Command(u"actZoom_FullScreen")->trigger();
-        EXPECT_TRUE(WaitUntil([&] { return window->FullScreenTag == 0 && area->size() != screen; }, kLoadedWaitMs));
+        EXPECT_TRUE(WaitUntil([&] { return window->Display->FullScreenTag == 0 && area->size() != screen; }, kLoadedWaitMs));
         window.reset();
     }
 }

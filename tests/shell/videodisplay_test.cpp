@@ -8,6 +8,7 @@
 #include "engine/mediafixtures.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
+#include "shell/videodisplay.h"
 #include "shell/videoowner.h"
 #include "shell/videoarea.h"
 #include "support/tempdir.h"
@@ -270,7 +271,7 @@ TEST_F(VideoDisplayTest, FullScreenAndMaxZoomInAndOut)
     QTest::mouseDClick(Area(), Qt::LeftButton, {}, QPoint(50, 50));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kSecond; }, kWaitMs));
     EXPECT_TRUE(window->IsChecked(u"actZoom_FullScreen"));
-    EXPECT_EQ(window->FullScreenTag, 1);
+    EXPECT_EQ(window->Display->FullScreenTag, 1);
     EXPECT_TRUE(window->menuBar()->isHidden());
     EXPECT_TRUE(window->pnlTop->isHidden());
     EXPECT_TRUE(window->pnlBottom->isHidden());
@@ -288,7 +289,7 @@ TEST_F(VideoDisplayTest, FullScreenAndMaxZoomInAndOut)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isFullScreen(); }, kWaitMs));
     Settle([&] { return window->geometry() == bounds && Area()->size() == QSize(640, 480); });
     EXPECT_FALSE(window->IsChecked(u"actZoom_MaxZoom"));
-    EXPECT_EQ(window->FullScreenTag, 0);
+    EXPECT_EQ(window->Display->FullScreenTag, 0);
     EXPECT_EQ(window->geometry(), bounds);
     EXPECT_FALSE(window->menuBar()->isHidden());
     EXPECT_FALSE(window->pnlTop->isHidden());
@@ -297,7 +298,7 @@ TEST_F(VideoDisplayTest, FullScreenAndMaxZoomInAndOut)
     // Without video the command only fits the window.
     Player()->Close();
     window->Command(u"actZoom_FullScreen")->trigger();
-    EXPECT_EQ(window->FullScreenTag, 0);
+    EXPECT_EQ(window->Display->FullScreenTag, 0);
     EXPECT_FALSE(window->isFullScreen());
 }
 
@@ -357,25 +358,25 @@ TEST_F(VideoDisplayTest, PanelsSlideInAtTheEdgesAndHideOnTheTick)
     moveTo(QPoint(900, 2));
     EXPECT_TRUE(settled(window->pnlTop, true));
     EXPECT_TRUE(window->pnlBottom->isHidden());
-    EXPECT_TRUE(window->Timer_Control->isActive());
-    window->Timer_ControlTimer();  // still in the strip: stays
+    EXPECT_TRUE(window->Display->Timer_Control->isActive());
+    window->Display->Timer_ControlTimer();  // still in the strip: stays
     EXPECT_TRUE(settled(window->pnlTop, true));
     QCursor::setPos(Client()->mapToGlobal(QPoint(900, 500)));
-    window->Timer_ControlTimer();
+    window->Display->Timer_ControlTimer();
     EXPECT_TRUE(settled(window->pnlTop, false));
-    EXPECT_FALSE(window->Timer_Control->isActive());
+    EXPECT_FALSE(window->Display->Timer_Control->isActive());
 
     moveTo(QPoint(900, 1079));
     EXPECT_TRUE(settled(window->pnlBottom, true));
     EXPECT_TRUE(window->pnlTop->isHidden());
-    window->Timer_ControlTimer();
+    window->Display->Timer_ControlTimer();
     EXPECT_FALSE(window->pnlBottom->isHidden());
     moveTo(QPoint(900, 500));  // a move alone takes it away too
     EXPECT_TRUE(settled(window->pnlBottom, false));
 
     // Closing in full screen leaves it first: the bounds written are the window's own.
     window->close();
-    EXPECT_EQ(window->FullScreenTag, 0);
+    EXPECT_EQ(window->Display->FullScreenTag, 0);
     EXPECT_FALSE(window->isFullScreen());
 }
 
@@ -392,14 +393,14 @@ TEST_F(VideoDisplayTest, AMonitorGoneMovesTheWindowAndFullScreenComesBack)
     window->Command(u"actZoom_MaxZoom")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kSecond; }, kWaitMs));
 
-    window->DisplayChange({kPrimary}, kPrimary);
+    window->Display->DisplayChange({kPrimary}, kPrimary);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kPrimary; }, kWaitMs));
     EXPECT_TRUE(window->IsChecked(u"actZoom_MaxZoom"));
-    EXPECT_EQ(window->FullScreenTag, 1);
+    EXPECT_EQ(window->Display->FullScreenTag, 1);
     EXPECT_TRUE(Player()->IsOpen());
     EXPECT_NEAR(Player()->Position(), 1.5, 0.1);
     EXPECT_EQ(window->SavedIndex, -1);
-    EXPECT_FALSE(window->RememberMaxZoom);
+    EXPECT_FALSE(window->Display->RememberMaxZoom);
     EXPECT_EQ(Area()->geometry(), QRect(-42, 0, 1365, 1024));
 
     // Back in a window, it was moved to the primary monitor's corner.
@@ -409,7 +410,7 @@ TEST_F(VideoDisplayTest, AMonitorGoneMovesTheWindowAndFullScreenComesBack)
 
     // A window that some monitor still shows stays where it is, and nothing reopens.
     const QRect before = window->geometry();
-    window->DisplayChange({kPrimary, kSecond}, kPrimary);
+    window->Display->DisplayChange({kPrimary, kSecond}, kPrimary);
     EXPECT_EQ(window->geometry(), before);
 }
 

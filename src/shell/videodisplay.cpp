@@ -1,8 +1,4 @@
-// The player window's video display: the layout of the panels around the video, the height the
-// window may take, zooming the window and the video inside it, the aspect presets, full screen
-// and max zoom with the panels sliding in at the edges, the renderer choice, the display
-// changing under the window, and where the window first appears.
-#include "shell/mediaplayer.h"
+#include "shell/videodisplay.h"
 
 #include "custom/actionbuilder.h"
 #include "engine/dsplayer.h"
@@ -16,6 +12,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -88,36 +85,48 @@ bool PanelShown(const QWidget *panel) { return !panel->isHidden() && !panel->pro
 
 } // namespace
 
-QWidget *TApp_MEDIAPlayer::VideoControl() const { return m_videoArea; }
+TMyVideoDisplay::TMyVideoDisplay(Parts parts, QObject *parent)
+    : QObject(parent), m(std::move(parts)), m_window(m.window), m_client(m.client), pnlTop(m.top), pnlInfo(m.info),
+      pnlBottom(m.bottom), Label_VideoSize(m.videoSize)
+{
+}
 
-void TApp_MEDIAPlayer::AttachVideoCommands()
+QAction *TMyVideoDisplay::Command(QStringView name) const { return m.commands->Action(name); }
+
+bool TMyVideoDisplay::IsChecked(QStringView name) const
+{
+    const QAction *action = Command(name);
+    return action && action->isChecked();
+}
+
+void TMyVideoDisplay::AttachCommands()
 {
     // Program code runs a command with no sender; these act as the command itself then (a
     // command word "50%" zooms to half), while the handler called with none fits.
-    auto own = [this](QStringView name, void (TApp_MEDIAPlayer::*handler)(QObject *)) {
+    auto own = [this](QStringView name, void (TMyVideoDisplay::*handler)(QObject *)) {
         const QString n = name.toString();
-        Commands->Attach(name, [this, n, handler](QObject *sender) { (this->*handler)(sender ? sender : Command(n)); });
+        m.commands->Attach(name, [this, n, handler](QObject *sender) { (this->*handler)(sender ? sender : Command(n)); });
     };
     for (QStringView name : kZoomCommands)
-        own(name, &TApp_MEDIAPlayer::actZoom_UpExecute);
-    own(u"actOpt_OpenOriginalSize", &TApp_MEDIAPlayer::actZoom_UpExecute);
+        own(name, &TMyVideoDisplay::actZoom_UpExecute);
+    own(u"actOpt_OpenOriginalSize", &TMyVideoDisplay::actZoom_UpExecute);
     for (QStringView name : kPresetCommands)
-        own(name, &TApp_MEDIAPlayer::actZoom_AspectStandardExecute);
+        own(name, &TMyVideoDisplay::actZoom_AspectStandardExecute);
     for (QStringView name : kRendererCommands)
-        own(name, &TApp_MEDIAPlayer::Action_ZoomVideoRendererExecute);
-    Commands->Attach(kFullScreen, [this](QObject *sender) { actZoom_FullScreenExecute(sender); });
-    Commands->Attach(kMaxZoom, [this](QObject *sender) { actZoom_FullScreenExecute(sender); });
-    Commands->Attach(u"actOpt_OpenFit", [](QObject *) {});  // read when a media opens
-    Commands->Attach(u"actOpt_KeepAspect", [this](QObject *) {
+        own(name, &TMyVideoDisplay::Action_ZoomVideoRendererExecute);
+    m.commands->Attach(kFullScreen, [this](QObject *sender) { actZoom_FullScreenExecute(sender); });
+    m.commands->Attach(kMaxZoom, [this](QObject *sender) { actZoom_FullScreenExecute(sender); });
+    m.commands->Attach(u"actOpt_OpenFit", [](QObject *) {});  // read when a media opens
+    m.commands->Attach(u"actOpt_KeepAspect", [this](QObject *) {
         plyMedia()->SetKeepAspect(IsChecked(u"actOpt_KeepAspect"));
     });
-    Commands->Attach(u"actDisp_InfoPanel", [this](QObject *) { actDisp_ToolBarExecute(); });
+    m.commands->Attach(u"actDisp_InfoPanel", [this](QObject *) { actDisp_ToolBarExecute(); });
     // The enhanced renderer is the newer systems' own; this build never offers it.
     Command(u"Action_ZoomEVR")->setEnabled(false);
     Command(u"Action_ZoomEVR")->setVisible(false);
 }
 
-void TApp_MEDIAPlayer::CreateVideoDisplay()
+void TMyVideoDisplay::Create()
 {
     // The panels keep their own layouts; the client area places them (FormResize).
     delete m_client->layout();
@@ -140,14 +149,12 @@ void TApp_MEDIAPlayer::CreateVideoDisplay()
     VideoControl()->setMouseTracking(true);
     VideoControl()->lower();
     VideoControl()->setMinimumSize(0, 0);  // the zoom's limits are the video's own
-    setMinimumWidth(240);
+    m_window->setMinimumWidth(240);
 
     Timer_Control = new QTimer(this);
     Timer_Control->setObjectName(QStringLiteral("Timer_Control"));
     Timer_Control->setInterval(100);
-    connect(Timer_Control, &QTimer::timeout, this, &TApp_MEDIAPlayer::Timer_ControlTimer);
-
-    OnZoomWheel = [this](int delta) { Execute(delta > 0 ? u"actZoom_Up" : u"actZoom_Down"); };
+    connect(Timer_Control, &QTimer::timeout, this, &TMyVideoDisplay::Timer_ControlTimer);
 
     // Display changes come as bursts of screen signals; one look after they settle.
     auto *settle = new QTimer(this);
@@ -176,17 +183,17 @@ void TApp_MEDIAPlayer::CreateVideoDisplay()
 
     // Where a new window appears: by the monitor the mouse is on (the settings may move it).
     if (const QScreen *screen = ScreenAtOrPrimary(QCursor::pos()))
-        setGeometry(QRect(screen->geometry().topLeft() + QPoint(75, 75), QSize(640, 480)));
+        m_window->setGeometry(QRect(screen->geometry().topLeft() + QPoint(75, 75), QSize(640, 480)));
     actDisp_ToolBarExecute();
 }
 
-void TApp_MEDIAPlayer::actDisp_ToolBarExecute()
+void TMyVideoDisplay::actDisp_ToolBarExecute()
 {
     TMyDSPlayer *p = plyMedia();
     const bool video = p->HasVideo();
     const bool screenMode = video && (IsChecked(kFullScreen) || IsChecked(kMaxZoom));
-    setMinimumHeight(0);
-    setMaximumHeight(QWIDGETSIZE_MAX);
+    m_window->setMinimumHeight(0);
+    m_window->setMaximumHeight(QWIDGETSIZE_MAX);
     int height = 0;
     for (const char *animation : {"aniTop", "aniBottom"}) {
         if (auto *slide = findChild<QPropertyAnimation *>(QLatin1String(animation)))
@@ -203,12 +210,13 @@ void TApp_MEDIAPlayer::actDisp_ToolBarExecute()
         height += pnlInfo->height();
     if (video && !screenMode && p->EntryCount() > 0)
         height += VideoHeightForWidth(QSize(p->VideoWidth(), p->VideoHeight()), m_client->width());
-    const int bar = ToolBar_Main ? ToolBar_Main->sizeHint().height() : 0;
+    const auto *mainBar = m_window->findChild<QToolBar *>(QStringLiteral("ToolBar_Main"));
+    const int bar = mainBar ? mainBar->sizeHint().height() : 0;
     pnlTop->setFixedHeight(info && !video ? bar : bar + 1);
     pnlTop->setVisible(!screenMode);
     if (!screenMode) {
         height += pnlTop->height();
-        ApplyHeightConstraints(QRect(geometry().topLeft(), QSize(width(), height + MenuBarHeight(this))));
+        ApplyHeightConstraints(QRect(m_window->geometry().topLeft(), QSize(m_window->width(), height + MenuBarHeight(m_window))));
     }
     FormResize();
     // Panels of their own shown again are painted whole, not only where their labels changed.
@@ -218,28 +226,28 @@ void TApp_MEDIAPlayer::actDisp_ToolBarExecute()
     }
 }
 
-void TApp_MEDIAPlayer::ApplyHeightConstraints(const QRect &requested)
+void TMyVideoDisplay::ApplyHeightConstraints(const QRect &requested)
 {
     TMyDSPlayer *p = plyMedia();
     const bool screenMode = IsChecked(kFullScreen) || IsChecked(kMaxZoom);
     const bool infoShown = !pnlInfo->isHidden();
-    const int panels = pnlTop->height() + pnlBottom->height() + pnlInfo->height() + MenuBarHeight(this);
+    const int panels = pnlTop->height() + pnlBottom->height() + pnlInfo->height() + MenuBarHeight(m_window);
     const TMyHeightLimits limits =
         WindowHeightLimits(p->HasVideo() && !screenMode && p->EntryCount() > 0, infoShown, panels);
-    setMinimumHeight(limits.minimum);
-    setMaximumHeight(limits.maximum.value_or(QWIDGETSIZE_MAX));
+    m_window->setMinimumHeight(limits.minimum);
+    m_window->setMaximumHeight(limits.maximum.value_or(QWIDGETSIZE_MAX));
     if (!FitFlag) {
         FitFlag = true;
         return;
     }
-    if (isMaximized() || isFullScreen())
+    if (m_window->isMaximized() || m_window->isFullScreen())
         return;
-    setGeometry(QRect(requested.topLeft(), QSize(std::max(requested.width(), minimumWidth()),
+    m_window->setGeometry(QRect(requested.topLeft(), QSize(std::max(requested.width(), m_window->minimumWidth()),
                                                  std::clamp(requested.height(), limits.minimum,
                                                             limits.maximum.value_or(QWIDGETSIZE_MAX)))));
 }
 
-void TApp_MEDIAPlayer::FormResize()
+void TMyVideoDisplay::FormResize()
 {
     TMyDSPlayer *p = plyMedia();
     QWidget *area = VideoControl();
@@ -278,15 +286,15 @@ void TApp_MEDIAPlayer::FormResize()
     }
 }
 
-void TApp_MEDIAPlayer::actZoom_UpExecute(QObject *sender)
+void TMyVideoDisplay::actZoom_UpExecute(QObject *sender)
 {
-    if (UpdateLock || IsChecked(kFullScreen) || IsChecked(kMaxZoom))
+    if (*m.updateLock || IsChecked(kFullScreen) || IsChecked(kMaxZoom))
         return;
     // Keys typed into the playlist window's find box are not zooms.
     if (const QWidget *focus = QApplication::focusWidget();
         focus && focus->objectName() == QLatin1String("edtToolFind_Find"))
         return;
-    UpdateLock = true;
+    *m.updateLock = true;
     TMyDSPlayer *p = plyMedia();
     const TMyZoomKind kind = ZoomKindOf(sender);
     const int direction = kind == TMyZoomKind::Up ? 1 : kind == TMyZoomKind::Down ? -1 : 0;
@@ -316,25 +324,25 @@ void TApp_MEDIAPlayer::actZoom_UpExecute(QObject *sender)
         zoom.keepAspect = IsChecked(u"actOpt_KeepAspect");
         zoom.infoHeight = info;
         if (const auto area = WindowZoomArea(zoom)) {
-            const QSize frame = frameGeometry().size() - geometry().size();
+            const QSize frame = m_window->frameGeometry().size() - m_window->geometry().size();
             int w = area->width();
-            int h = area->height() + MenuBarHeight(this) + (zoom.video ? info : 0) + top + bottom;
-            w = std::max(w, minimumWidth());
-            h = std::max(h, minimumHeight());
+            int h = area->height() + MenuBarHeight(m_window) + (zoom.video ? info : 0) + top + bottom;
+            w = std::max(w, m_window->minimumWidth());
+            h = std::max(h, m_window->minimumHeight());
             // No larger than the work area of the monitor under the mouse.
             const QRect work = ScreenAtOrPrimary(QCursor::pos())->availableGeometry();
-            setMaximumWidth(std::max(minimumWidth(), work.width() - frame.width()));
-            w = std::min(w, maximumWidth());
-            h = std::min(h, std::max(minimumHeight(), work.height() - frame.height()));
-            ApplyHeightConstraints(QRect(geometry().topLeft(), QSize(w, h)));
+            m_window->setMaximumWidth(std::max(m_window->minimumWidth(), work.width() - frame.width()));
+            w = std::min(w, m_window->maximumWidth());
+            h = std::min(h, std::max(m_window->minimumHeight(), work.height() - frame.height()));
+            ApplyHeightConstraints(QRect(m_window->geometry().topLeft(), QSize(w, h)));
             FormResize();
         }
     }
     platform::ProcessEvents();
-    UpdateLock = false;
+    *m.updateLock = false;
 }
 
-void TApp_MEDIAPlayer::actZoom_AspectStandardExecute(QObject *sender)
+void TMyVideoDisplay::actZoom_AspectStandardExecute(QObject *sender)
 {
     const double k = sender ? AspectPresetRatio(sender->objectName()) : 0;
     const auto videoHeight = AspectPresetVideoHeight(m_client->width(), k);
@@ -345,40 +353,40 @@ void TApp_MEDIAPlayer::actZoom_AspectStandardExecute(QObject *sender)
         if (!panel->isHidden())
             client += panel->height();
     }
-    resize(width(), client + MenuBarHeight(this));
+    m_window->resize(m_window->width(), client + MenuBarHeight(m_window));
     FormResize();
 }
 
-void TApp_MEDIAPlayer::actZoom_FullScreenExecute(QObject *)
+void TMyVideoDisplay::actZoom_FullScreenExecute(QObject *)
 {
     TMyDSPlayer *p = plyMedia();
-    const bool enter = p->HasVideo() && (IsChecked(kFullScreen) || IsChecked(kMaxZoom)) && !isMinimized() &&
-                       Alive != 0 && !QCoreApplication::closingDown();
+    const bool enter = p->HasVideo() && (IsChecked(kFullScreen) || IsChecked(kMaxZoom)) && !m_window->isMinimized() &&
+                       m.alive() && !QCoreApplication::closingDown();
     if (enter) {
         Timer_Control->start();
-        QScreen *monitor = ScreenAtOrPrimary(geometry().topLeft());
+        QScreen *monitor = ScreenAtOrPrimary(m_window->geometry().topLeft());
         if (FullScreenTag == 0) {
-            SavedBounds = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+            SavedBounds = m_window->isMaximized() || m_window->isFullScreen() ? m_window->normalGeometry() : m_window->geometry();
             // The caption and frame go with the window system's full-screen state; the menu
             // is hidden. The window's flags stay: changing them would re-create the native
             // windows the video is drawn into.
-            menuBar()->hide();
+            m_window->menuBar()->hide();
         }
         FullScreenTag = 1;
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        if (!isFullScreen())
-            setGeometry(monitor->geometry());
-        showFullScreen();
-        mnuPopupPopup();
+        m_window->setMinimumSize(0, 0);
+        m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (!m_window->isFullScreen())
+            m_window->setGeometry(monitor->geometry());
+        m_window->showFullScreen();
+        m.refreshCommands();
         actDisp_ToolBarExecute();
         PanelAutoHideCheck();
         return;
     }
     if (FullScreenTag != 0) {
-        showNormal();
-        menuBar()->show();
-        setGeometry(SavedBounds);
+        m_window->showNormal();
+        m_window->menuBar()->show();
+        m_window->setGeometry(SavedBounds);
     }
     FullScreenTag = 0;
     // The panels take their room again before the fit counts them: a fit without them asked the
@@ -387,16 +395,16 @@ void TApp_MEDIAPlayer::actZoom_FullScreenExecute(QObject *)
     actZoom_UpExecute(nullptr);
     FormResize();
     Timer_Control->stop();
-    mnuPopupPopup();
+    m.refreshCommands();
 }
 
-void TApp_MEDIAPlayer::LeaveFullScreenForClose()
+void TMyVideoDisplay::LeaveFullScreenForClose()
 {
     if (FullScreenTag != 0)
-        actZoom_FullScreenExecute(nullptr);  // Alive is 0 by now: this leaves
+        actZoom_FullScreenExecute(nullptr);  // the window is closing by now: this leaves
 }
 
-void TApp_MEDIAPlayer::ToggleFullScreen()
+void TMyVideoDisplay::ToggleFullScreen()
 {
     if (IsChecked(kFullScreen))
         Command(kFullScreen)->setChecked(false);
@@ -407,7 +415,7 @@ void TApp_MEDIAPlayer::ToggleFullScreen()
     actZoom_FullScreenExecute(nullptr);
 }
 
-void TApp_MEDIAPlayer::SlidePanel(QWidget *panel, bool in, int duration)
+void TMyVideoDisplay::SlidePanel(QWidget *panel, bool in, int duration)
 {
     auto *slide = findChild<QPropertyAnimation *>(panel == pnlTop ? QStringLiteral("aniTop") : QStringLiteral("aniBottom"));
     const int cw = m_client->width(), ch = m_client->height(), h = panel->height();
@@ -426,7 +434,7 @@ void TApp_MEDIAPlayer::SlidePanel(QWidget *panel, bool in, int duration)
     slide->start();
 }
 
-void TApp_MEDIAPlayer::PanelAutoHideCheck()
+void TMyVideoDisplay::PanelAutoHideCheck()
 {
     if (FullScreenTag == 0 || !plyMedia()->HasVideo())
         return;
@@ -442,7 +450,7 @@ void TApp_MEDIAPlayer::PanelAutoHideCheck()
         Timer_Control->start();
 }
 
-void TApp_MEDIAPlayer::Timer_ControlTimer()
+void TMyVideoDisplay::Timer_ControlTimer()
 {
     const bool top = PanelShown(pnlTop), bottom = PanelShown(pnlBottom);
     if (FullScreenTag == 0 || (!top && !bottom)) {
@@ -462,7 +470,7 @@ void TApp_MEDIAPlayer::Timer_ControlTimer()
     Timer_Control->stop();
 }
 
-void TApp_MEDIAPlayer::Action_ZoomVideoRendererExecute(QObject *sender)
+void TMyVideoDisplay::Action_ZoomVideoRendererExecute(QObject *sender)
 {
     auto *action = qobject_cast<QAction *>(sender);
     if (!action)
@@ -479,12 +487,12 @@ void TApp_MEDIAPlayer::Action_ZoomVideoRendererExecute(QObject *sender)
     if (!p->HasVideo())
         return;
     // The new renderer takes over at once: the entry reopens at the same second.
-    SaveResumePoint();
+    m.saveResumePoint();
     p->Close();
-    p->PlayIndex(SavedIndex);
+    p->PlayIndex(m.savedIndex());
 }
 
-void TApp_MEDIAPlayer::ShowVideoOnOpen()
+void TMyVideoDisplay::ShowVideoOnOpen()
 {
     TMyDSPlayer *p = plyMedia();
     QWidget *area = VideoControl();
@@ -519,11 +527,11 @@ void TApp_MEDIAPlayer::ShowVideoOnOpen()
     else if (IsChecked(u"actOpt_OpenFit"))
         actZoom_UpExecute(nullptr);
     else
-        ApplyHeightConstraints(geometry());
+        ApplyHeightConstraints(m_window->geometry());
     FormResize();
 }
 
-void TApp_MEDIAPlayer::DisplayChange(const QList<QRect> &monitors, const QRect &primary)
+void TMyVideoDisplay::DisplayChange(const QList<QRect> &monitors, const QRect &primary)
 {
     TMyDSPlayer *p = plyMedia();
     bool reopen = false;
@@ -533,7 +541,7 @@ void TApp_MEDIAPlayer::DisplayChange(const QList<QRect> &monitors, const QRect &
         Command(kFullScreen)->setChecked(false);
         Command(kMaxZoom)->setChecked(false);
         actZoom_FullScreenExecute(nullptr);
-        SaveResumePoint();
+        m.saveResumePoint();
         p->Close();
         reopen = true;
     }
@@ -545,7 +553,7 @@ void TApp_MEDIAPlayer::DisplayChange(const QList<QRect> &monitors, const QRect &
             window->move(*place);
     }
     // Only the point saved here: another (a file being written) waits for its own reopening.
-    if (reopen && SavedIndex >= 0)
-        p->PlayIndex(SavedIndex);
+    if (reopen && m.savedIndex() >= 0)
+        p->PlayIndex(m.savedIndex());
     RememberFullScreen = RememberMaxZoom = false;
 }
