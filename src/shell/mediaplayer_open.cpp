@@ -5,7 +5,9 @@
 #include "custom/actionbuilder.h"
 #include "engine/dsplayer.h"
 #include "lists/fileutils.h"
+#include "lists/showntext.h"
 #include "platform/appstate.h"
+#include "platform/files.h"
 #include "platform/uihooks.h"
 #include "playlist/mediaplaylist.h"
 #include "shell/appinfo.h"
@@ -241,7 +243,7 @@ void TApp_MEDIAPlayer::Timer_GetFileTimer()
 {
     // The playlist window shows the progress too (its own status reset brings its caption back).
     if (!m_foundName.isEmpty()) {
-        setWindowTitle(QStringLiteral("[%1] %2").arg(m_foundCount).arg(m_foundName));
+        setWindowTitle(QStringLiteral("[%1] %2").arg(m_foundCount).arg(ShownText(m_foundName)));
         if (App_MEDIAPlaylist)
             App_MEDIAPlaylist->ShowPlayingCaption(m_foundCount, m_foundName);
     } else {

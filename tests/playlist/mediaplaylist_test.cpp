@@ -2,6 +2,7 @@
 // the commands' states, the information panel, sorting with its markers and caption, the find
 // box and its history, drops.
 #include "fakeplayer.h"
+#include "lists/showntext.h"
 #include "platform/locale.h"
 #include "playlist/findtext.h"
 #include "playlist/mediaplaylist.h"
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtCore/qtestsupport_core.h>
 
@@ -434,6 +436,27 @@ TEST_F(PlaylistWindowTest, ContextMenuHoldsItsSubMenusUnderTheirNames)
     EXPECT_EQ(sorts.first()->objectName(), QStringLiteral("mniPSort_Track"));
     EXPECT_EQ(sorts.last()->objectName(), QStringLiteral("mniPSort_PartOf"));
     EXPECT_EQ(window->mnuSort->actions().first()->objectName(), QStringLiteral("mniSort_Track"));
+}
+
+// A megabyte-long name or tag reaches the grid, the caption and the information rows bounded (a
+// window text that large breaks the connection to the X server); the information keeps it whole.
+TEST_F(PlaylistWindowTest, LongNamesAndTagsAreShownBounded)
+{
+    const QString name = QString(1 << 20, u'n') + QStringLiteral(".mp3");
+    Load({name});
+    EXPECT_EQ(Cell(0, 1).size(), kShownTextLimit);
+    EXPECT_TRUE(Cell(0, 1).endsWith(u"n.mp3"));
+    window->ShowPlayingCaption(1, name);
+    EXPECT_LT(window->windowTitle().size(), kShownTextLimit + 20);
+
+    TMyTagValue v;
+    v.FileName = player.Playlist()->Get(0);
+    v.Title = QString(1 << 20, u't');
+    const TMyTag tag(v);
+    window->SelectRows(0, 0);
+    window->ShowEntryTags(0, &tag);
+    EXPECT_EQ(window->InfoText(0), v.Title);
+    EXPECT_EQ(window->celInfo->item(0, 1)->text().size(), kShownTextLimit);
 }
 
 TEST_F(PlaylistWindowTest, InformationRowsOfTheCurrentEntry)
