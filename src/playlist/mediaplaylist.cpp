@@ -708,10 +708,7 @@ void TApp_MEDIAPlaylist::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    QStringList paths;
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
+    const QStringList paths = LocalPathsOfUrls(event->mimeData()->urls());
     if (paths.isEmpty()) {
         event->ignore();
         return;

@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -70,14 +69,7 @@ QString ParentFolder(const QString &folder)
 
 } // namespace
 
-QStringList LocalDroppedPaths(const QList<QUrl> &urls)
-{
-    QStringList paths;
-    for (const QUrl &url : urls)
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    return paths;
-}
+QStringList LocalDroppedPaths(const QList<QUrl> &urls) { return LocalPathsOfUrls(urls); }
 
 void TApp_MEDIAPlayer::CreateOpening()
 {
@@ -300,9 +292,13 @@ void TApp_MEDIAPlayer::Action_FileOpenThisFolderExecute(QObject *sender)
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     QStringList files;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QString &name : names)
-        files << base + name;
+    // Read with the names' own bytes: a name that is no text is passed over, not made another.
+    platform::FolderReader reader(folder);
+    QString name;
+    platform::FileStatus status;
+    while (reader.Next(name, status))
+        if (!status.isDir)
+            files << base + name;
     OpenPaths(files, false);
 }
 
