@@ -243,11 +243,18 @@ bool TMyMediaStrings::ReadPlaylist(const QString &fileName, QSet<QString> &visit
         const QStringView trimmed = TrimEntry(raw[k]);
         if (trimmed.isEmpty())
             continue;
-        // M3U lines pass the extension filter as they are read, nested playlists included.
-        if (filterLines && !IsAcceptable(trimmed.toString()))
+        // A file: URI names a file by its bytes: one that names no file faithfully is passed over.
+        QString uriPath;
+        const bool uri = IsFileUri(trimmed);
+        if (uri && !PathOfFileUri(trimmed, uriPath))
             continue;
-        const bool asWritten = HasDriveLetter(trimmed);
-        const QString path = asWritten ? trimmed.toString() : ExpandRelativePath(trimmed, base);
+        // M3U lines pass the extension filter as they are read, nested playlists included.
+        if (filterLines && !IsAcceptable(uri ? uriPath : trimmed.toString()))
+            continue;
+        const bool asWritten = !uri && HasDriveLetter(trimmed);
+        const QString path = uri ? uriPath : asWritten ? trimmed.toString() : ExpandRelativePath(trimmed, base);
+        if (!IsPossibleFileName(path))
+            continue;
         TMySearchRec entry;
         const bool url = IsUrl(path);
         const bool found = !url && !asWritten && LookUpEntry(path, entry);

@@ -1,5 +1,6 @@
 #include "tags/playlistfiles.h"
 
+#include "lists/fileutils.h"
 #include "lists/textencoding.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <map>
@@ -343,9 +345,22 @@ QStringList ReadPlaylistEntries(const QString &fileName)
     const QFileInfo info(fileName);
     if (!info.exists() || info.isDir())
         return {};
-    TextEncoding enc = (format == PlaylistFormat::M3U8 || format == PlaylistFormat::WPL) ? TextEncoding::Utf8
-                                                                                         : TextEncoding::Auto;
-    const QString text = ReadTextFile(fileName, enc);
+    QString text;
+    if (format == PlaylistFormat::M3U8 || format == PlaylistFormat::WPL) {
+        // The text ends at a zero byte, as every text reading has it. A byte-order mark stays a
+        // character, as the text reading gives it, for the parsers to drop.
+        const QByteArray bytes = ReadFileBytes(fileName);
+        const qsizetype zero = bytes.indexOf('\0');
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringConverter::Flag::ConvertInvalidToNull | QStringConverter::Flag::ConvertInitialBom);
+        text = utf8(QByteArrayView(bytes).first(zero < 0 ? bytes.size() : zero));
+        // Bytes that are no UTF-8 came out as NUL; they become a lone surrogate, which no file
+        // name holds and which, unlike NUL, no trimming of an entry's ends removes.
+        text.replace(QChar(0), QChar(0xDFFF));
+    } else {
+        TextEncoding enc = TextEncoding::Auto;
+        text = ReadTextFile(fileName, enc);
+    }
     switch (format) {
     case PlaylistFormat::M3U:
     case PlaylistFormat::M3U8: return ParseM3UText(text);

@@ -33,9 +33,10 @@ QStringList ParsePLSText(QStringView text);
 QStringList ParseWPLText(QStringView text);
 
 // Reads the playlist file (missing or unreadable: nothing) and parses it by its format.
-// ".m3u8" and ".wpl" are UTF-8 whatever they hold; ".m3u" and ".pls" are detected (ANSI, or
-// UTF-8 with a byte-order mark, or what the detection finds). A byte-order mark is never part
-// of an entry.
+// ".m3u8" and ".wpl" are UTF-8 whatever they hold, and bytes that are no UTF-8 read as lone
+// surrogates (which no file name holds), so such an entry cannot pass for another file's name;
+// ".m3u" and ".pls" are detected (ANSI, or UTF-8 with a byte-order mark, or what the detection
+// finds). A byte-order mark is never part of an entry.
 QStringList ReadPlaylistEntries(const QString &fileName);
 
 // XML text escapes of WPL files: & ' " < > as entities; decoding also takes numeric
