@@ -421,5 +421,6 @@ void TMyMediaStrings::SortByTitle(bool ascending, int first, int last)
 void MakeEntriesRelative(TMyWStrings &entries, const QString &playlistFile)
 {
     for (int i = 0; i < entries.Count(); ++i)
-        entries.Put(i, MakeRelativePath(entries.Get(i), playlistFile));
+        if (!NeedsFileUri(entries.Get(i)))  // such a name is written as an absolute file: URI
+            entries.Put(i, MakeRelativePath(entries.Get(i), playlistFile));
 }

@@ -50,13 +50,20 @@ bool FitsAnsiExactly(QStringView text);
 // The file name with the extension appended unless it already ends with it (exact case).
 QString WithPlaylistExtension(const QString &fileName, QStringView extension);
 
+// A name that a line of a list cannot hold as it is: a control character (CR and LF end the line;
+// XML readers turn the others into blanks) or a blank at either end (readers trim them).
+bool NeedsFileUri(QStringView entry);
+// What a writer puts down for an entry: the file: URI of an absolute name that NeedsFileUri,
+// else the entry as it is. Every reader takes absolute file: URIs back.
+QString ListEntryText(const QString &entry);
+
 // The file texts the writers produce (CR LF line ends).
 QString M3UText(const TMyWStrings &entries);
 QString WPLText(const TMyWStrings &entries);
 
 // Writers. Each appends its extension when needed and writes through a temporary file and a
-// rename; false when the file could not be written. Entries are written as they are: the caller
-// makes them relative first (MakeEntriesRelative) when the user asked for relative paths.
+// rename; false when the file could not be written. Entries are written as they are (but for
+// ListEntryText): the caller makes them relative first (MakeEntriesRelative) when the user asked for relative paths.
 // ".m3u" and ".pls" are ANSI (windows-932); when some entry cannot be written in it, or the
 // ANSI bytes would be detected as another encoding on reading, the whole file is UTF-8 with a
 // byte-order mark instead, so no entry is lost (the readers detect it).

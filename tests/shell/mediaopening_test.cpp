@@ -176,7 +176,10 @@ TEST(MediaOpening, ResumeListIsUtf8WithoutMarkAndGoesWithAnEmptyList)
     entries.Add(QStringLiteral("/m/b.mp3"));
     ASSERT_TRUE(WriteResumeList(entries));
     EXPECT_TRUE(ResumeListPath().endsWith(u".resume.m3u8"_s));
+    entries.Add(QStringLiteral("/m/two\nlines.mp3"));  // a line apiece would lose it
     EXPECT_EQ(TestDir::Read(ResumeListPath()), QStringLiteral("/m/曲.mp3\r\n/m/b.mp3\r\n").toUtf8());
+    ASSERT_TRUE(WriteResumeList(entries));
+    EXPECT_EQ(TestDir::Read(ResumeListPath()), QStringLiteral("/m/曲.mp3\r\n/m/b.mp3\r\nfile:///m/two%0Alines.mp3\r\n").toUtf8());
     ASSERT_TRUE(WriteResumeList(TMyWStrings()));
     EXPECT_FALSE(QFileInfo::exists(ResumeListPath()));
 }

@@ -345,6 +345,35 @@ TEST(MediaStrings, SaveRelativeAndReadBackInEveryFormat)
     }
 }
 
+// Names a line cannot hold (line breaks, blanks at the ends) go down as absolute file: URIs, in
+// relative saves too, and come back as the same files from every format.
+TEST(MediaStrings, NamesWithLineBreaksComeBackFromEveryFormat)
+{
+    Fixture dir;
+    QStringList absolute;
+    for (const char *name : {"m/a\nb.mp3", "m/c\rd.mp3", "m/\r\n.mp3", "m/ lead.mp3", "m/trail.mp3 ", "m/tab\tin.mp3",
+                             "m/esc\x1b.mp3", "m/plain & 'q' \"x\".mp3", "m/next\xc2\x85line.mp3", "m/曲\u2028.mp3"})
+        absolute << dir.File(QString::fromUtf8(name));
+    for (bool relative : {false, true}) {
+        for (const char *file : {"lists/r.m3u", "lists/r.m3u8", "lists/r.pls", "lists/r.wpl"}) {
+            SCOPED_TRACE(std::string(file) + (relative ? " relative" : " absolute"));
+            const QString target = dir.Path(file);
+            QDir().mkpath(ExtractFilePath(target));
+            ListOf entries(absolute);
+            if (relative)
+                MakeEntriesRelative(entries, target);
+            ASSERT_TRUE(SavePlaylistByExtension(entries, target));
+            TMyMediaStrings list;
+            ASSERT_TRUE(list.SearchTarget(target));
+            EXPECT_EQ(Entries(list), absolute);
+        }
+    }
+    ListOf relative(absolute);
+    MakeEntriesRelative(relative, dir.Path("m/r.m3u8"));
+    EXPECT_EQ(relative.Get(0), absolute[0]);  // written as its file: URI
+    EXPECT_EQ(relative.Get(7), QStringLiteral("./plain & 'q' \"x\".mp3"));
+}
+
 QByteArray Utf16LeWithMark(const QString &text)
 {
     QByteArray bytes("\xff\xfe");
