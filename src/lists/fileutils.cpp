@@ -286,9 +286,9 @@ bool PathOfFileUri(QStringView uri, QString &path)
     if (!rest.startsWith(u'/'))
         return false;
     // A query or fragment is no part of the file's name (a name holding "?" or "#" has it escaped).
-    const qsizetype end = std::min<qsizetype>(rest.indexOf(u'?') < 0 ? rest.size() : rest.indexOf(u'?'),
-                                              rest.indexOf(u'#') < 0 ? rest.size() : rest.indexOf(u'#'));
-    rest = rest.first(end);
+    for (const QChar stop : {u'?', u'#'})
+        if (const qsizetype at = rest.indexOf(stop); at >= 0)
+            rest = rest.first(at);
     auto hexValue = [](QChar c) {
         const char16_t u = c.unicode();
         return u >= '0' && u <= '9' ? int(u - '0') : u >= 'a' && u <= 'f' ? int(u - 'a' + 10)
