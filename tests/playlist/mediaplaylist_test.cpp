@@ -363,6 +363,13 @@ TEST_F(PlaylistWindowTest, CutCopyAndAppendTexts)
     EXPECT_EQ(player.Names(), QStringLiteral("x/a.mp3 n1.mp3 n2.mp3 d.mp3"));
     EXPECT_EQ(player.Playing(), QStringLiteral("d.mp3"));
     EXPECT_EQ(player.busy, 0);
+
+    // Lines that can name no file (a name part over 255 bytes, a path over 4,095) stay out.
+    QGuiApplication::clipboard()->setText(QStringLiteral("/m/") + QString(256, u'x') + QStringLiteral("\n/m/n3.mp3\n") +
+                                          QString(4096, u'/'));
+    window->Command(u"actListEdit_AppendCursor")->trigger();
+    EXPECT_EQ(player.Names().split(u' ').size(), 5);
+    EXPECT_TRUE(player.Names().contains(u"n3.mp3"));
 }
 
 TEST_F(PlaylistWindowTest, CommandStatesFollowTheListAndTheSelection)
