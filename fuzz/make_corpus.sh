@@ -5,9 +5,9 @@
 #   fuzz/make_corpus.sh corpus
 #   build-fuzz/fuzz/id3_fuzz corpus/id3 -max_total_time=300
 #
-# Real ID3 tags and an ASF header are made with GStreamer (gst-launch-1.0 with lamemp3enc,
-# id3v2mux, id3mux, taginject, avenc_wmav2, asfmux); when an element is missing, its seeds are
-# left out with a note. The other seeds are written by hand; iconv gives the Japanese encodings.
+# Real ID3 tags and ASF headers are made with GStreamer (gst-launch-1.0 with lamemp3enc,
+# id3v2mux, id3mux, taginject, avenc_wmav2, avenc_wmv2, asfmux); when an element is missing, its
+# seeds are left out with a note. The other seeds are written by hand; iconv gives the Japanese encodings.
 set -u
 
 if [ $# -ne 1 ]; then
@@ -90,11 +90,99 @@ printf 'ID3\002\000\000\000\000\000\050TT2\000\000\006\000TitleTP1\000\000\007\0
     printf '\000\005\021'
 } >"$id3/v11.mp3"
 
-# --- ASF header -----------------------------------------------------------------------------
+# --- ASF headers ----------------------------------------------------------------------------
+asf=$out/asf
+# Little-endian number of $1 bytes.
+le() {
+    n=$2
+    i=0
+    while [ "$i" -lt "$1" ]; do
+        # shellcheck disable=SC2059 # the format is the byte's own octal escape
+        printf "\\$(printf '%03o' $((n & 255)))"
+        n=$((n >> 8))
+        i=$((i + 1))
+    done
+}
+# A string as the header stores it: UTF-16LE with its terminating zero.
+wstr() {
+    utf16 "$1"
+    printf '\000\000'
+}
+# Cuts a file made by asfmux to its header object, all the reader looks at.
+header_only() {
+    [ -s "$1" ] || return 0
+    size=$(od -An -tu8 -j16 -N8 "$1" | tr -d ' ')
+    head -c "$size" "$1" >"$1.cut" && mv "$1.cut" "$1"
+}
+# asfmux writes the tag list's title, artist and copyright into the content description, and
+# into the extended content description the strings "Title", "WM/AlbumArtist" (the artist, not
+# the album artist), "WM/AlbumTitle", "WM/Composer", "WM/Genre", "Comment" (the comment goes
+# nowhere else) and "Copyright", and "WM/TrackNumber" as a DWORD. A value that is no plain word
+# must be quoted, or taginject drops the whole list ("T" reads as a boolean, Japanese text does
+# not parse), and it holds no blank (the pipeline parser splits there).
 if have audiotestsrc taginject avenc_wmav2 asfmux; then
-    gst "$out/asf/tagged.wma" audiotestsrc num-buffers=4 ! audioconvert ! avenc_wmav2 ! taginject \
+    gst "$asf/tagged.wma" audiotestsrc num-buffers=4 ! audioconvert ! avenc_wmav2 ! taginject \
         "tags=title=Title,artist=Artist,album=Album,genre=Jazz,comment=Note" ! asfmux
+    gst "$asf/japanese.wma" audiotestsrc num-buffers=4 ! audioconvert ! avenc_wmav2 ! taginject \
+        'tags=title="日本語のタイトル",artist="歌手",album="アルバム",album-artist="AA",composer="作曲",genre="Jazz",track-number=(uint)7,copyright="(c)2004"' \
+        ! asfmux
+    header_only "$asf/tagged.wma"
+    header_only "$asf/japanese.wma"
 fi
+if have videotestsrc taginject avenc_wmv2 asfmux; then
+    gst "$asf/video.wmv" videotestsrc num-buffers=2 ! video/x-raw,width=64,height=48 ! avenc_wmv2 ! taginject \
+        'tags=title="映像",artist="Artist",comment="Note",track-number=(uint)12' ! asfmux
+    header_only "$asf/video.wmv"
+fi
+# Hand-made: what asfmux does not write. A track number stored as a string (and in a second
+# header a DWORD one alone), an empty title (terminator only), a name in the wrong case, a
+# BOOL-typed value, a description.
+descriptor() {  # <name> <type> <value file>
+    le 2 "$(wstr "$1" | wc -c)"
+    wstr "$1"
+    le 2 "$2"
+    le 2 "$(wc -c <"$3")"
+    cat "$3"
+}
+tmp=$asf/.tmp
+mkdir -p "$tmp"
+wstr '07' >"$tmp/v07"
+wstr 'アルバム' >"$tmp/valbum"
+wstr '1999' >"$tmp/v1999"
+wstr '2001' >"$tmp/v2001"
+le 4 1 >"$tmp/vtrue"
+le 4 12 >"$tmp/v12"
+{
+    le 2 5
+    descriptor 'WM/TrackNumber' 0 "$tmp/v07"
+    descriptor 'WM/AlbumTitle' 0 "$tmp/valbum"
+    descriptor 'wm/year' 0 "$tmp/v1999"
+    descriptor 'WM/Year' 0 "$tmp/v2001"
+    descriptor 'WM/Genre' 2 "$tmp/vtrue"
+} >"$tmp/ecd"
+{
+    le 2 2; le 2 "$(wstr 'Artist' | wc -c)"; le 2 0; le 2 "$(wstr 'Note' | wc -c)"; le 2 0
+    printf '\000\000'; wstr 'Artist'; wstr 'Note'
+} >"$tmp/cd"
+{
+    le 2 1
+    descriptor 'WM/TrackNumber' 3 "$tmp/v12"
+} >"$tmp/ecd-dword"
+for seed in string dword; do
+    ecd=$tmp/ecd
+    [ "$seed" = dword ] && ecd=$tmp/ecd-dword
+    cd_size=$((24 + $(wc -c <"$tmp/cd")))
+    ecd_size=$((24 + $(wc -c <"$ecd")))
+    {
+        printf '\060\046\262\165\216\146\317\021\246\331\000\252\000\142\316\154'
+        le 8 $((30 + cd_size + ecd_size)); le 4 2; printf '\001\002'
+        printf '\063\046\262\165\216\146\317\021\246\331\000\252\000\142\316\154'
+        le 8 "$cd_size"; cat "$tmp/cd"
+        printf '\100\244\320\322\007\343\322\021\227\360\000\240\311\136\250\120'
+        le 8 "$ecd_size"; cat "$ecd"
+    } >"$asf/track-$seed.wma"
+done
+rm -rf "$tmp"
 
 # --- Playlists ------------------------------------------------------------------------------
 pl=$out/playlist
@@ -103,6 +191,9 @@ printf '#EXTM3U\r\n#EXTINF:123,Artist - Title\r\na.mp3\r\nsub\\b.mp3\r\nhttp://e
 printf '音楽\\ｶﾗｵｹ.mp3\r\nC:\\Music\\a.mp3\r\n' | iconv -f UTF-8 -t CP932 >"$pl/sjis.m3u"
 printf '[playlist]\r\nNumberOfEntries=3\r\nFile1=a.mp3\r\nTitle1=A\r\nFile3=c.mp3\r\nVersion=2\r\n' >"$pl/list.pls"
 printf '[playlist]\r\nFile1=a.mp3\r\nFile2=b.mp3\r\n' >"$pl/nocount.pls"
+# A name with a line break as the writers put it down, a URI of bytes that are no text, and
+# such bytes in the list itself.
+printf 'file:///m/a%%0Ab.mp3\r\nfile://localhost/m/%%82%%A0.mp3\r\n\202\240.mp3\r\n' >"$pl/uris.m3u8"
 printf '<?wpl version="1.0"?>\r\n<smil>\r\n    <body>\r\n        <seq>\r\n            <media src="a &amp; b.mp3"/>\r\n            <media src="it&apos;s.mp3"/>\r\n        </seq>\r\n    </body>\r\n</smil>\r\n' \
     >"$pl/list.wpl"
 printf '<?wpl version="1.0"?><smil><head><title>x</title></head><body><seq><media src="a.mp3" tid="{1}"/><!-- c --><media src="b.mp3"/></seq></body></smil>' \

@@ -1,8 +1,10 @@
 // The playlist readers (M3U, PLS, WPL) over arbitrary bytes, decoded as the readers decode
 // files, with the entries resolved as the media list resolves them; and two properties that
-// must hold for any text: WPL escapes read back unchanged, and entries written as WPL read back.
+// must hold for any text: WPL escapes read back unchanged, and entries written as WPL read back
+// (as themselves, or as the file: URI of the same file).
 #include "lists/fileutils.h"
 #include "lists/textencoding.h"
+#include "platform/files.h"
 #include "tags/playlistfiles.h"
 
 #include <cstddef>
@@ -41,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (UnescapeWplText(EscapeWplText(utf8)) != utf8)
         std::abort();
 
-    // Entries without line breaks survive a WPL file.
+    // Entries without line breaks survive a WPL file; a name that a line cannot hold is written
+    // as its file: URI, which gives the same file back.
     TMyWStrings entries;
     for (const QString &e : wpl)
         if (!e.contains(u'\r') && !e.contains(u'\n'))
@@ -54,7 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     const QStringList back = ParseWPLText(WPLText(entries));
-    if (back != entries.ToStringList())
+    if (back.size() != entries.Count())
         std::abort();
+    for (int i = 0; i < entries.Count(); ++i) {
+        const QString &entry = entries.Get(i);
+        if (back[i] != ListEntryText(entry))
+            std::abort();
+        QString path;
+        if (back[i] != entry && platform::IsFaithfulFileName(entry) &&
+            (!PathOfFileUri(back[i], path) || path != ExpandFileName(entry)))
+            std::abort();
+    }
     return 0;
 }

@@ -7,8 +7,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -242,6 +244,98 @@ QString ExpandFileName(QStringView path)
     if (!full.contains(QStringLiteral("//")) && !HasDotParts(full))
         return full;
     return JoinAbsolute(CleanParts(full), EndsAsFolder(full));
+}
+
+bool IsFileUri(QStringView text) { return text.startsWith(u"file:", Qt::CaseInsensitive); }
+
+QString FileUriOfPath(QStringView absolutePath)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray bytes = QFile::encodeName(absolutePath.toString());
+    QString uri = QStringLiteral("file://");
+    uri.reserve(uri.size() + bytes.size() * 3);
+    for (const char c : bytes) {
+        const uchar b = uchar(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' || b == '.' ||
+            b == '_' || b == '~' || b == '/') {
+            uri += QLatin1Char(c);
+        } else {
+            uri += u'%';
+            uri += QLatin1Char(hex[b >> 4]);
+            uri += QLatin1Char(hex[b & 15]);
+        }
+    }
+    return uri;
+}
+
+bool PathOfFileUri(QStringView uri, QString &path)
+{
+    if (!IsFileUri(uri))
+        return false;
+    QStringView rest = uri.sliced(5);
+    if (rest.startsWith(u"//")) {
+        rest = rest.sliced(2);
+        const qsizetype slash = rest.indexOf(u'/');
+        if (slash < 0)
+            return false;
+        const QStringView host = rest.first(slash);
+        if (!host.isEmpty() && host.compare(u"localhost", Qt::CaseInsensitive) != 0)
+            return false;
+        rest = rest.sliced(slash);
+    }
+    if (!rest.startsWith(u'/'))
+        return false;
+    // A query or fragment is no part of the file's name (a name holding "?" or "#" has it escaped).
+    for (const QChar stop : {u'?', u'#'})
+        if (const qsizetype at = rest.indexOf(stop); at >= 0)
+            rest = rest.first(at);
+    auto hexValue = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= '0' && u <= '9' ? int(u - '0') : u >= 'a' && u <= 'f' ? int(u - 'a' + 10)
+                                                   : u >= 'A' && u <= 'F' ? int(u - 'A' + 10) : -1;
+    };
+    QByteArray bytes;
+    bytes.reserve(rest.size());
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        if (rest[i] != u'%') {
+            // Unescaped text beyond ASCII stands for its UTF-8 bytes.
+            const qsizetype run = i;
+            while (i < rest.size() && rest[i] != u'%')
+                ++i;
+            bytes += rest.sliced(run, i - run).toUtf8();
+            --i;
+            continue;
+        }
+        const int high = i + 2 < rest.size() ? hexValue(rest[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(rest[i + 2]) : -1;
+        if (low < 0)
+            return false;
+        bytes += char(high * 16 + low);
+        i += 2;
+    }
+    QString decoded;
+    if (!platform::DecodeFileName(bytes, decoded))
+        return false;
+    path = ExpandFileName(decoded);
+    return true;
+}
+
+QStringList LocalPathsOfUrls(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        QString path;
+        if (url.isLocalFile() && PathOfFileUri(QString::fromLatin1(url.toEncoded()), path) && IsPossibleFileName(path))
+            paths << path;
+    }
+    return paths;
+}
+
+bool IsPossibleFileName(QStringView name)
+{
+    if (IsUrl(name))
+        return name.size() <= platform::kMaxPathBytes;
+    return platform::FitsPathLimits(name) && platform::IsFaithfulFileName(name);
 }
 
 QString ExpandRelativePath(QStringView path, QStringView baseFolder)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QUrl>
 
 // File attributes, numbered as the stored settings and the callers know them.
 enum TFileAttribute : int {
@@ -59,6 +60,26 @@ bool SameFileExt(QStringView a, QStringView b);
 
 // "scheme://..." (after leading and trailing blanks).
 bool IsUrl(QStringView text);
+
+// "file:" URIs: how lists write a name that a line of text cannot hold (a line break in it),
+// and what desktops drop. A URI is "file://" and the path's bytes, percent-encoded except for
+// letters, digits, "-._~" and "/".
+bool IsFileUri(QStringView text);  // begins with "file:" (any case)
+QString FileUriOfPath(QStringView absolutePath);
+// The local path of an absolute "file:" URI ("file:///p", "file://localhost/p" or "file:/p"),
+// cleaned of "." and ".." parts. False for any other text, for another host, for a broken
+// escape, and when the path's bytes are no faithful file name (platform::DecodeFileName).
+bool PathOfFileUri(QStringView uri, QString &path);
+
+// The local files of dropped URLs, in their order: each from its encoded form (PathOfFileUri),
+// so a name whose bytes are no text is passed over rather than turned into another name, and
+// only names that IsPossibleFileName.
+QStringList LocalPathsOfUrls(const QList<QUrl> &urls);
+
+// A name that could name a file here: it names one byte string (platform::IsFaithfulFileName)
+// within the system's path limits (platform::FitsPathLimits). A URL only has to be no longer
+// than a path may be. Playlist entries, dropped names and arguments that fail it are no files.
+bool IsPossibleFileName(QStringView name);
 
 // The absolute, cleaned form of a path ("." and ".." resolved, repeated "/" joined; a trailing
 // "/" is kept). Relative paths are taken from the current folder; links are not resolved.

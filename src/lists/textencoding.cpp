@@ -413,18 +413,18 @@ QString DecodeText(QByteArrayView bytes, TextEncoding encoding)
     }
 }
 
-QString ReadTextFile(const QString &fileName, TextEncoding &encoding, qint64 byteCount)
+QByteArray ReadFileBytes(const QString &fileName, qint64 byteCount)
 {
     QFileInfo info(fileName);
     if (!info.exists() || info.isDir())
-        return QString();
+        return QByteArray();
     qint64 size = byteCount >= 0 ? std::min(byteCount, info.size()) : info.size();
     if (size >= (qint64(1) << 32)) {
         platform::ShowMessage(QStringLiteral("範囲外の値です: %1").arg(fileName));
-        return QString();
+        return QByteArray();
     }
     if (size <= 0)
-        return QString();
+        return QByteArray();
     QByteArray bytes;
     bool read = false;
     for (int attempt = 0; attempt < 4 && !read; ++attempt) {
@@ -440,8 +440,14 @@ QString ReadTextFile(const QString &fileName, TextEncoding &encoding, qint64 byt
     }
     if (!read) {
         platform::Beep();
-        return QString();
+        return QByteArray();
     }
+    return bytes;
+}
+
+QString ReadTextFile(const QString &fileName, TextEncoding &encoding, qint64 byteCount)
+{
+    const QByteArray bytes = ReadFileBytes(fileName, byteCount);
     if (bytes.isEmpty())
         return QString();
     QByteArrayView view(bytes);

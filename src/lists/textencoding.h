@@ -1,6 +1,7 @@
 #pragma once
 // Reading and writing whole text files with encoding detection.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -29,6 +30,10 @@ TextEncoding TextEncodingFromInt(int value);
 // encoding is detected and passed back; otherwise the given one is used as it is. A missing
 // file, an empty one or one that cannot be read gives an empty text and leaves the encoding.
 QString ReadTextFile(const QString &fileName, TextEncoding &encoding, qint64 byteCount = -1);
+
+// The file's bytes (its first byteCount when byteCount >= 0) as ReadTextFile reads them; empty
+// for a missing, empty or unreadable file.
+QByteArray ReadFileBytes(const QString &fileName, qint64 byteCount = -1);
 
 // Writes the text in the encoding, through a temporary file and a rename. False when the
 // file could not be written.

@@ -9,6 +9,7 @@
 #include <gio/gio.h>
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,7 +65,73 @@ FileStatus StatAt(int dirfd, const char *name, LinkHint hint)
     return st;
 }
 
+bool IsPlainAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (uchar(c) - 1u >= 0x7Fu)  // NUL or a byte from 0x80 up
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool DecodeFileName(QByteArrayView bytes, QString &name)
+{
+    if (IsPlainAscii(bytes)) {
+        name = QString::fromLatin1(bytes);
+        return true;
+    }
+    QString decoded = QFile::decodeName(bytes.toByteArray());
+    if (bytes.contains('\0') || QFile::encodeName(decoded) != bytes)
+        return false;
+    name = std::move(decoded);
+    return true;
+}
+
+bool IsFaithfulFileName(QStringView name)
+{
+    bool ascii = true;
+    for (const QChar c : name) {
+        if (c.unicode() == 0)
+            return false;
+        ascii = ascii && c.unicode() < 0x80;
+    }
+    if (ascii)
+        return true;
+    const QString text = name.toString();
+    return QFile::decodeName(QFile::encodeName(text)) == text;
+}
+
+QString EscapedBytes(QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const uchar b = uchar(c);
+        if (b >= 0x20 && b < 0x7F && b != '\\')
+            out += QLatin1Char(c);
+        else
+            out += QStringLiteral("\\x%1").arg(uint(b), 2, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+bool FitsPathLimits(QStringView path)
+{
+    if (path.size() > kMaxPathBytes)
+        return false;  // every character takes at least one byte
+    qsizetype total = 0, part = 0;
+    for (const QChar c : path) {
+        const char16_t u = c.unicode();
+        // UTF-8 lengths; each half of a surrogate pair counts 2 of the pair's 4 bytes.
+        const int bytes = u < 0x80 ? 1 : u < 0x800 || QChar::isSurrogate(u) ? 2 : 3;
+        total += bytes;
+        part = u == u'/' ? 0 : part + bytes;
+        if (total > kMaxPathBytes || part > kMaxNameBytes)
+            return false;
+    }
+    return true;
+}
 
 FileStatus GetFileStatus(const QString &path)
 {
@@ -99,7 +166,10 @@ bool FolderReader::Next(QString &name, FileStatus &status)
         const char *n = entry->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
-        name = QFile::decodeName(n);
+        if (!DecodeFileName(QByteArrayView(n, qsizetype(std::strlen(n))), name)) {
+            ++m_skipped;
+            continue;
+        }
         const LinkHint hint = entry->d_type == DT_LNK       ? LinkHint::Link
                               : entry->d_type == DT_UNKNOWN ? LinkHint::Unknown
                                                             : LinkHint::NotLink;

@@ -1,7 +1,9 @@
 #pragma once
 // File status, folder reading and the few file services the lists need from the system.
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 
@@ -24,6 +26,24 @@ struct FileStatus {
     uint32_t mode = 0;
 };
 
+// File names are bytes to the system and text to the program. A name is only taken when its
+// bytes decode to a text that encodes back to the very same bytes: any other name would reach
+// the system as the name of another file (two bytes that are no UTF-8 come back as
+// "\xef\xbf\xbd\xef\xbf\xbd"). The name in text form; false when the bytes do not survive.
+bool DecodeFileName(QByteArrayView bytes, QString &name);
+// The text names exactly one byte string: no NUL and nothing the encoding cannot hold.
+bool IsFaithfulFileName(QStringView name);
+// The bytes for a message: printable ASCII as it is, every other byte (and "\") escaped as
+// "\xNN".
+QString EscapedBytes(QByteArrayView bytes);
+
+// The system opens no path longer than this (its PATH_MAX less the terminating zero), and no
+// name part longer than kMaxNameBytes, counted in encoded bytes.
+constexpr qsizetype kMaxPathBytes = 4095;
+constexpr qsizetype kMaxNameBytes = 255;
+// The encoded path and each of its name parts are within those limits.
+bool FitsPathLimits(QStringView path);
+
 // Status of a path with its links followed. A dangling link gives exists false and isLink true.
 FileStatus GetFileStatus(const QString &path);
 
@@ -36,11 +56,15 @@ public:
     FolderReader &operator=(const FolderReader &) = delete;
 
     bool IsOpen() const { return m_dir != nullptr; }
-    // The next entry; false at the end (or when the folder could not be opened).
+    // The next entry; false at the end (or when the folder could not be opened). Names whose
+    // bytes do not survive decoding (DecodeFileName) are passed over and only counted.
     bool Next(QString &name, FileStatus &status);
+    // How many names were passed over so far.
+    int SkippedNames() const { return m_skipped; }
 
 private:
     void *m_dir = nullptr;
+    int m_skipped = 0;
 };
 
 // Sets or clears the read-only state (all write permission bits off; on again for the owner).

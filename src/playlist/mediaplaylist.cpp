@@ -4,6 +4,7 @@
 #include "engine/dsplaylist.h"
 #include "engine/timetexts.h"
 #include "lists/fileutils.h"
+#include "lists/showntext.h"
 #include "platform/messagepanel.h"
 #include "platform/uihooks.h"
 #include "playlist/playerport.h"
@@ -52,7 +53,7 @@ QFont DefaultGridFont()
 
 QString PlayingCaptionText(int number, const QString &text)
 {
-    return QStringLiteral("[%1] %2").arg(number).arg(text);
+    return QStringLiteral("[%1] %2").arg(number).arg(ShownText(text));
 }
 
 TApp_MEDIAPlaylist::TApp_MEDIAPlaylist(TMyPlayerPort *player, QWidget *parent)
@@ -489,7 +490,7 @@ void TApp_MEDIAPlaylist::ShowEntryTags(int index, const TMyTag *given)
     if (!texts.OriginalAlbum.isEmpty())
         m_infoValues[2] += QStringLiteral("//") + texts.OriginalAlbum;
     for (int row = 0; row < 3; ++row)
-        celInfo->item(row, 1)->setText(m_infoValues[row]);
+        celInfo->item(row, 1)->setText(ShownText(m_infoValues[row]));
     mnuInfoPopup();
 }
 
@@ -515,7 +516,7 @@ void TApp_MEDIAPlaylist::ShowEntryFileInfo(int index, const TMyTag *given)
         text = QStringLiteral("ファイルが存在しません");
     }
     m_infoValues[3] = text;
-    celInfo->item(3, 1)->setText(text);
+    celInfo->item(3, 1)->setText(ShownText(text));
     // The tags may have come with the measurement: the row's texts and the caption follow.
     PlaylistModel->RowsChanged(index, index);
     Q_EMIT entryTagsChanged(index);
@@ -707,10 +708,7 @@ void TApp_MEDIAPlaylist::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    QStringList paths;
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
+    const QStringList paths = LocalPathsOfUrls(event->mimeData()->urls());
     if (paths.isEmpty()) {
         event->ignore();
         return;

@@ -255,7 +255,8 @@ void TApp_MEDIAPlaylist::actListEdit_AppendCursorExecute()
 {
     static const QRegularExpression kLineBreak(QStringLiteral("\r?\n|\r"));
     QStringList lines = ClipboardText().split(kLineBreak);
-    lines.removeAll(QString());
+    // Lines that can name no file (too long for a path, text no file name holds) stay out.
+    lines.removeIf([](const QString &line) { return line.isEmpty() || !IsPossibleFileName(line); });
     if (lines.isEmpty())
         return;
     const int top = FirstVisibleRow();

@@ -2,6 +2,7 @@
 
 #include "lists/fileutils.h"
 #include "lists/mywstrings.h"
+#include "lists/showntext.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -80,7 +81,7 @@ QVariant TMyPlaylistModel::data(const QModelIndex &index, int role) const
     if (!m_list || !index.isValid())
         return {};
     if (role == Qt::DisplayRole)
-        return PlaylistCellText(*m_list, index.row(), index.column());
+        return ShownText(PlaylistCellText(*m_list, index.row(), index.column()));
     if (role == Qt::TextAlignmentRole)
         return int((index.column() == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     return {};

@@ -118,7 +118,6 @@ bool WriteResumeList(const TMyWStrings &entries)
     const QString path = ResumeListPath();
     if (entries.Count() == 0)
         return !QFileInfo::exists(path) || QFile::remove(path);
-    TMyWStrings list;
-    list.Assign(entries);
-    return list.SaveToFileEncoding(path, TextEncoding::Utf8);
+    // An M3U8 like any saved list, so a name holding a line break goes down as a file: URI.
+    return SaveM3U8(entries, path, false);
 }

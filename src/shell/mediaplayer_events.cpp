@@ -4,6 +4,7 @@
 
 #include "custom/actionbuilder.h"
 #include "engine/dsplayer.h"
+#include "lists/showntext.h"
 #include "platform/screensaver.h"
 #include "playlist/playerport.h"
 #include "shell/appguard.h"
@@ -83,7 +84,7 @@ void TApp_MEDIAPlayer::MediaOpen()
     Label_VideoSize->setVisible(p->HasVideo());
     PlayerBinding->ShowCurrentMedia();  // the hint (and the caption until playback starts)
     const TMyShownTags tags = CurrentEntryTags(*p);
-    Label_FileName->setText(p->FileName());
+    Label_FileName->setText(ShownText(p->FileName()));
     Label_Title->setText(tags.Title);
     Label_Artist->setText(tags.Artist);
     Label_Album->setText(tags.Album);

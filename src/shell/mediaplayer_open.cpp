@@ -5,7 +5,9 @@
 #include "custom/actionbuilder.h"
 #include "engine/dsplayer.h"
 #include "lists/fileutils.h"
+#include "lists/showntext.h"
 #include "platform/appstate.h"
+#include "platform/files.h"
 #include "platform/uihooks.h"
 #include "playlist/mediaplaylist.h"
 #include "shell/mediaopening.h"
@@ -16,7 +18,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -68,14 +69,7 @@ QString ParentFolder(const QString &folder)
 
 } // namespace
 
-QStringList LocalDroppedPaths(const QList<QUrl> &urls)
-{
-    QStringList paths;
-    for (const QUrl &url : urls)
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    return paths;
-}
+QStringList LocalDroppedPaths(const QList<QUrl> &urls) { return LocalPathsOfUrls(urls); }
 
 void TApp_MEDIAPlayer::CreateOpening()
 {
@@ -244,7 +238,7 @@ void TApp_MEDIAPlayer::Timer_GetFileTimer()
 {
     // The playlist window shows the progress too (its own status reset brings its caption back).
     if (!m_foundName.isEmpty()) {
-        setWindowTitle(QStringLiteral("[%1] %2").arg(m_foundCount).arg(m_foundName));
+        setWindowTitle(QStringLiteral("[%1] %2").arg(m_foundCount).arg(ShownText(m_foundName)));
         if (App_MEDIAPlaylist)
             App_MEDIAPlaylist->ShowPlayingCaption(m_foundCount, m_foundName);
     } else {
@@ -301,9 +295,13 @@ void TApp_MEDIAPlayer::Action_FileOpenThisFolderExecute(QObject *sender)
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     QStringList files;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QString &name : names)
-        files << base + name;
+    // Read with the names' own bytes: a name that is no text is passed over, not made another.
+    platform::FolderReader reader(folder);
+    QString name;
+    platform::FileStatus status;
+    while (reader.Next(name, status))
+        if (!status.isDir)
+            files << base + name;
     OpenPaths(files, false);
 }
 

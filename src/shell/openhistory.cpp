@@ -1,6 +1,7 @@
 #include "shell/openhistory.h"
 
 #include "custom/myinifile.h"
+#include "lists/showntext.h"
 
 namespace {
 
@@ -49,6 +50,6 @@ void TMyOpenHistory::Save(TMyIniFile &ini) const
 
 QString HistoryMenuCaption(const QString &path)
 {
-    QString caption = path;
+    QString caption = ShownText(path);
     return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }

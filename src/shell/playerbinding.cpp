@@ -1,6 +1,7 @@
 #include "shell/playerbinding.h"
 
 #include "engine/dsplayer.h"
+#include "lists/showntext.h"
 #include "playlist/mediaplaylist.h"
 #include "playlist/playerport.h"
 #include "shell/apptitle.h"
@@ -40,13 +41,14 @@ TMyShownTags CurrentEntryTags(const TMyDSPlayer &player)
     const auto *tag = dynamic_cast<const TMyCustomTag *>(list->GetObject(index));
     // A tag with a title of its own was read from the file or the library; one made from the
     // folder listing only knows the name.
+    // The texts go to the caption, the hint and the labels: bounded, however long the file made them.
     if (tag && tag->FileName == fileName && !tag->Texts().Title.isEmpty())
-        return {tag->TitleOrName(), tag->Texts().Artist, tag->Texts().Album};
+        return {ShownText(tag->TitleOrName()), ShownText(tag->Texts().Artist), ShownText(tag->Texts().Album)};
     if (player.IsOpen() && player.FileName() == fileName)
-        return {player.TitleOrName, player.Artist, player.Album};
+        return {ShownText(player.TitleOrName), ShownText(player.Artist), ShownText(player.Album)};
     if (tag && tag->FileName == fileName)
-        return {tag->TitleOrName(), {}, {}};
-    return {QFileInfo(fileName).completeBaseName(), {}, {}};
+        return {ShownText(tag->TitleOrName()), {}, {}};
+    return {ShownText(QFileInfo(fileName).completeBaseName()), {}, {}};
 }
 
 TMyPlayerBinding::TMyPlayerBinding(QMainWindow *window, TMyVideoArea *area)

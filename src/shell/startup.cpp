@@ -7,6 +7,7 @@
 #include "platform/appdirs.h"
 #include "platform/appstate.h"
 #include "platform/displayplatform.h"
+#include "platform/files.h"
 #include "platform/messagepanel.h"
 #include "platform/qttranslation.h"
 #include "platform/termsignals.h"
@@ -28,6 +29,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -181,15 +183,39 @@ void InstallUiHooks()
     }
 }
 
+QStringList DecodeProgramArguments(int argc, char **argv, QString &notice)
+{
+    QStringList arguments;
+    QStringList skipped;
+    for (int i = 0; i < argc && argv[i]; ++i) {
+        const QByteArrayView bytes(argv[i], qsizetype(std::strlen(argv[i])));
+        QString argument;
+        if (i == 0) {
+            arguments << QFile::decodeName(argv[i]);
+        } else if (!platform::DecodeFileName(bytes, argument)) {
+            skipped << (bytes.size() <= platform::kMaxPathBytes
+                            ? platform::EscapedBytes(bytes)
+                            : platform::EscapedBytes(bytes.first(64)) + QStringLiteral("…(%1 バイト)").arg(bytes.size()));
+        } else if (!platform::FitsPathLimits(argument)) {
+            skipped << QStringLiteral("(%1 バイトの引数)").arg(bytes.size());
+        } else {
+            arguments << argument;
+        }
+    }
+    notice = skipped.isEmpty() ? QString()
+                               : QStringLiteral("ファイル名にならない引数を飛ばしました: ") + skipped.join(QStringLiteral(" "));
+    return arguments;
+}
+
 int TavioMain(int argc, char **argv)
 {
     // Every argument is the program's: the application object gets the program name alone (and
     // the display platform chosen here), so a file named "-style" or "--platform" is not taken
     // for one of the toolkit's options. The toolkit's own settings come from the environment.
-    QStringList arguments;
-    for (int i = 0; i < argc && argv[i]; ++i)
-        arguments << QFile::decodeName(argv[i]);
-    SetProcessArguments(arguments);
+    QString argumentNotice;
+    SetProcessArguments(DecodeProgramArguments(argc, argv, argumentNotice));
+    if (!argumentNotice.isEmpty())
+        std::fprintf(stderr, "tavio: %s\n", argumentNotice.toLocal8Bit().constData());
     const platform::DisplayPlatformChoice display = platform::ChooseDisplayPlatform();
     if (!display.notice.isEmpty())
         std::fprintf(stderr, "tavio: %s\n", display.notice.toLocal8Bit().constData());

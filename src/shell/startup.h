@@ -14,6 +14,12 @@ class TMyParam;
 // Runs the program; the exit code.
 int TavioMain(int argc, char **argv);
 
+// The process arguments as text, the program path first. An argument whose bytes are no text in
+// the system's encoding would become the name of another file, and one longer than a path may be
+// (platform::FitsPathLimits) names none: both are left out. notice then names them in one line
+// for standard error (the first as escaped bytes, the second by their length); else it is empty.
+QStringList DecodeProgramArguments(int argc, char **argv, QString &notice);
+
 // The name of the single-instance lock.
 QString InstanceMutexName();
 

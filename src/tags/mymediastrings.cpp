@@ -243,11 +243,18 @@ bool TMyMediaStrings::ReadPlaylist(const QString &fileName, QSet<QString> &visit
         const QStringView trimmed = TrimEntry(raw[k]);
         if (trimmed.isEmpty())
             continue;
-        // M3U lines pass the extension filter as they are read, nested playlists included.
-        if (filterLines && !IsAcceptable(trimmed.toString()))
+        // A file: URI names a file by its bytes: one that names no file faithfully is passed over.
+        QString uriPath;
+        const bool uri = IsFileUri(trimmed);
+        if (uri && !PathOfFileUri(trimmed, uriPath))
             continue;
-        const bool asWritten = HasDriveLetter(trimmed);
-        const QString path = asWritten ? trimmed.toString() : ExpandRelativePath(trimmed, base);
+        // M3U lines pass the extension filter as they are read, nested playlists included.
+        if (filterLines && !IsAcceptable(uri ? uriPath : trimmed.toString()))
+            continue;
+        const bool asWritten = !uri && HasDriveLetter(trimmed);
+        const QString path = uri ? uriPath : asWritten ? trimmed.toString() : ExpandRelativePath(trimmed, base);
+        if (!IsPossibleFileName(path))
+            continue;
         TMySearchRec entry;
         const bool url = IsUrl(path);
         const bool found = !url && !asWritten && LookUpEntry(path, entry);
@@ -414,5 +421,6 @@ void TMyMediaStrings::SortByTitle(bool ascending, int first, int last)
 void MakeEntriesRelative(TMyWStrings &entries, const QString &playlistFile)
 {
     for (int i = 0; i < entries.Count(); ++i)
-        entries.Put(i, MakeRelativePath(entries.Get(i), playlistFile));
+        if (!NeedsFileUri(entries.Get(i)))  // such a name is written as an absolute file: URI
+            entries.Put(i, MakeRelativePath(entries.Get(i), playlistFile));
 }

@@ -92,5 +92,6 @@ private:
 };
 
 // Every entry made relative to the folder of the playlist file (entries that have no relative
-// form, URLs among them, stay as they are): what "save with relative paths" writes.
+// form, URLs among them, stay as they are, and so do names a line cannot hold, which the
+// writers put down as absolute file: URIs): what "save with relative paths" writes.
 void MakeEntriesRelative(TMyWStrings &entries, const QString &playlistFile);

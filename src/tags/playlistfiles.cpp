@@ -1,5 +1,6 @@
 #include "tags/playlistfiles.h"
 
+#include "lists/fileutils.h"
 #include "lists/textencoding.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <map>
@@ -343,9 +345,22 @@ QStringList ReadPlaylistEntries(const QString &fileName)
     const QFileInfo info(fileName);
     if (!info.exists() || info.isDir())
         return {};
-    TextEncoding enc = (format == PlaylistFormat::M3U8 || format == PlaylistFormat::WPL) ? TextEncoding::Utf8
-                                                                                         : TextEncoding::Auto;
-    const QString text = ReadTextFile(fileName, enc);
+    QString text;
+    if (format == PlaylistFormat::M3U8 || format == PlaylistFormat::WPL) {
+        // The text ends at a zero byte, as every text reading has it. A byte-order mark stays a
+        // character, as the text reading gives it, for the parsers to drop.
+        const QByteArray bytes = ReadFileBytes(fileName);
+        const qsizetype zero = bytes.indexOf('\0');
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringConverter::Flag::ConvertInvalidToNull | QStringConverter::Flag::ConvertInitialBom);
+        text = utf8(QByteArrayView(bytes).first(zero < 0 ? bytes.size() : zero));
+        // Bytes that are no UTF-8 came out as NUL; they become a lone surrogate, which no file
+        // name holds and which, unlike NUL, no trimming of an entry's ends removes.
+        text.replace(QChar(0), QChar(0xDFFF));
+    } else {
+        TextEncoding enc = TextEncoding::Auto;
+        text = ReadTextFile(fileName, enc);
+    }
     switch (format) {
     case PlaylistFormat::M3U:
     case PlaylistFormat::M3U8: return ParseM3UText(text);
@@ -439,11 +454,28 @@ QString WithPlaylistExtension(const QString &fileName, QStringView extension)
     return fileName.endsWith(extension) ? fileName : fileName + extension.toString();
 }
 
+bool NeedsFileUri(QStringView entry)
+{
+    if (entry.isEmpty())
+        return false;
+    if (entry.front().unicode() <= 32 || entry.back().unicode() <= 32)
+        return true;
+    return std::any_of(entry.cbegin(), entry.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029;
+    });
+}
+
+QString ListEntryText(const QString &entry)
+{
+    return NeedsFileUri(entry) && entry.startsWith(u'/') ? FileUriOfPath(entry) : entry;
+}
+
 QString M3UText(const TMyWStrings &entries)
 {
     QString text;
     for (int i = 0; i < entries.Count(); ++i) {
-        text += entries.Get(i);
+        text += ListEntryText(entries.Get(i));
         text += kCrLf;
     }
     return text;
@@ -455,7 +487,7 @@ QString WPLText(const TMyWStrings &entries)
     text += u"<?wpl version=\"1.0\"?>\r\n<smil>\r\n    <body>\r\n        <seq>\r\n";
     for (int i = 0; i < entries.Count(); ++i) {
         text += u"            <media src=\"";
-        text += EscapeWplText(entries.Get(i));
+        text += EscapeWplText(ListEntryText(entries.Get(i)));
         text += u"\"/>\r\n";
     }
     text += u"        </seq>\r\n    </body>\r\n</smil>\r\n";
@@ -464,7 +496,11 @@ QString WPLText(const TMyWStrings &entries)
 
 bool SaveM3U(const TMyWStrings &entries, const QString &fileName)
 {
-    return WriteAnsiOrUtf8(WithPlaylistExtension(fileName, u".m3u"), entries.ToStringList());
+    QStringList lines;
+    lines.reserve(entries.Count());
+    for (int i = 0; i < entries.Count(); ++i)
+        lines.append(ListEntryText(entries.Get(i)));
+    return WriteAnsiOrUtf8(WithPlaylistExtension(fileName, u".m3u"), lines);
 }
 
 bool SaveM3U8(const TMyWStrings &entries, const QString &fileName, bool withBom)
@@ -493,7 +529,7 @@ bool SavePLS(const TMyWStrings &entries, const QString &fileName)
     lines.append(QStringLiteral("[playlist]"));
     lines.append(QStringLiteral("NumberOfEntries=%1").arg(entries.Count()));
     for (int i = 0; i < entries.Count(); ++i)
-        lines.append(QStringLiteral("File%1=").arg(i + 1) + entries.Get(i));
+        lines.append(QStringLiteral("File%1=").arg(i + 1) + ListEntryText(entries.Get(i)));
     lines.append(QString());
     return WriteAnsiOrUtf8(name, lines);
 }

@@ -33,9 +33,10 @@ QStringList ParsePLSText(QStringView text);
 QStringList ParseWPLText(QStringView text);
 
 // Reads the playlist file (missing or unreadable: nothing) and parses it by its format.
-// ".m3u8" and ".wpl" are UTF-8 whatever they hold; ".m3u" and ".pls" are detected (ANSI, or
-// UTF-8 with a byte-order mark, or what the detection finds). A byte-order mark is never part
-// of an entry.
+// ".m3u8" and ".wpl" are UTF-8 whatever they hold, and bytes that are no UTF-8 read as lone
+// surrogates (which no file name holds), so such an entry cannot pass for another file's name;
+// ".m3u" and ".pls" are detected (ANSI, or UTF-8 with a byte-order mark, or what the detection
+// finds). A byte-order mark is never part of an entry.
 QStringList ReadPlaylistEntries(const QString &fileName);
 
 // XML text escapes of WPL files: & ' " < > as entities; decoding also takes numeric
@@ -49,13 +50,20 @@ bool FitsAnsiExactly(QStringView text);
 // The file name with the extension appended unless it already ends with it (exact case).
 QString WithPlaylistExtension(const QString &fileName, QStringView extension);
 
+// A name that a line of a list cannot hold as it is: a control character (CR and LF end the line;
+// XML readers turn the others into blanks) or a blank at either end (readers trim them).
+bool NeedsFileUri(QStringView entry);
+// What a writer puts down for an entry: the file: URI of an absolute name that NeedsFileUri,
+// else the entry as it is. Every reader takes absolute file: URIs back.
+QString ListEntryText(const QString &entry);
+
 // The file texts the writers produce (CR LF line ends).
 QString M3UText(const TMyWStrings &entries);
 QString WPLText(const TMyWStrings &entries);
 
 // Writers. Each appends its extension when needed and writes through a temporary file and a
-// rename; false when the file could not be written. Entries are written as they are: the caller
-// makes them relative first (MakeEntriesRelative) when the user asked for relative paths.
+// rename; false when the file could not be written. Entries are written as they are (but for
+// ListEntryText): the caller makes them relative first (MakeEntriesRelative) when the user asked for relative paths.
 // ".m3u" and ".pls" are ANSI (windows-932); when some entry cannot be written in it, or the
 // ANSI bytes would be detected as another encoding on reading, the whole file is UTF-8 with a
 // byte-order mark instead, so no entry is lost (the readers detect it).

@@ -1,6 +1,7 @@
 #include "tags/tagthreads.h"
 
 #include "lists/mywstrings.h"
+#include "lists/showntext.h"
 #include "platform/appstate.h"
 #include "platform/files.h"
 
@@ -47,7 +48,7 @@ void ClearMediaInfo(TMyTagValue &value)
 
 QString TagProgressText(int index, int count, const QString &fileName)
 {
-    return QStringLiteral("タグ取得中[%1/%2] %3").arg(index + 1).arg(count).arg(fileName);
+    return QStringLiteral("タグ取得中[%1/%2] %3").arg(index + 1).arg(count).arg(ShownText(fileName));
 }
 
 // ---- T_MyInfoUpdate -----------------------------------------------------------------------------

@@ -54,6 +54,32 @@ QStringList Relative(const TMyWStrings &list, const QString &root)
     return out;
 }
 
+// Files and folders whose names are the given bytes (a name ending in "/" is a folder); they are
+// removed again at the end, as the temporary folder cannot name them.
+class RawNames {
+public:
+    RawNames(const TestDir &dir, std::initializer_list<QByteArray> names) : m_root(QFile::encodeName(dir.Root()) + '/')
+    {
+        for (const QByteArray &name : names) {
+            const QByteArray path = m_root + name;
+            if (name.endsWith('/'))
+                ::mkdir(path.constData(), 0777);
+            else if (std::FILE *f = std::fopen(path.constData(), "wb"))
+                std::fclose(f);
+            m_made.prepend(path);
+        }
+    }
+    ~RawNames()
+    {
+        for (const QByteArray &path : m_made)
+            std::remove(path.constData());
+    }
+
+private:
+    QByteArray m_root;
+    QList<QByteArray> m_made;
+};
+
 class Counted : public TObject {
 public:
     explicit Counted(int *deleted) : m_deleted(deleted) {}
@@ -142,6 +168,59 @@ TEST(Paths, ExpandRelativePath)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ExpandRelativePath(S(c.path), S(c.base)), S(c.expected)) << c.path << " | " << c.base;
+}
+
+TEST(Paths, FileUrisRoundTripEveryName)
+{
+    for (const QString &path : {S("/m/a b.mp3"), S("/m/a\nb.mp3"), S("/m/\r"), S("/m/ lead and trail "),
+                                S("/m/曲 #1?%.mp3"), S("/m/\uFFFD.mp3"), S("/")}) {
+        const QString uri = FileUriOfPath(path);
+        EXPECT_TRUE(uri.startsWith(u"file:///")) << uri.toStdString();
+        for (QChar c : uri)
+            EXPECT_TRUE(c.unicode() > 32 && c.unicode() < 127) << uri.toStdString();
+        QString back;
+        EXPECT_TRUE(PathOfFileUri(uri, back)) << uri.toStdString();
+        EXPECT_EQ(back, path);
+    }
+    const struct {
+        const char *uri;
+        const char *path;  // nullptr: not a local file that can be named
+    } cases[] = {
+        {"file:///m/a%20b.mp3", "/m/a b.mp3"},
+        {"FILE://localhost/m/a.mp3", "/m/a.mp3"},
+        {"file:/m/a.mp3", "/m/a.mp3"},
+        {"file:///m/x/../%E6%9B%B2.mp3", "/m/曲.mp3"},
+        {"file:///m/曲.mp3", "/m/曲.mp3"},
+        {"file:///m/a.mp3#frag", "/m/a.mp3"},
+        {"file:///m/%82%A0.mp3", nullptr},  // no text: would become another file's name
+        {"file:///m/a%00b.mp3", nullptr},
+        {"file:///m/a%2", nullptr},
+        {"file:///m/a%zz.mp3", nullptr},
+        {"file://server/m/a.mp3", nullptr},
+        {"file:m/a.mp3", nullptr},
+        {"http:///m/a.mp3", nullptr},
+    };
+    for (const auto &c : cases) {
+        QString path;
+        EXPECT_EQ(PathOfFileUri(S(c.uri), path), c.path != nullptr) << c.uri;
+        if (c.path) {
+            EXPECT_EQ(path, S(c.path)) << c.uri;
+        }
+    }
+}
+
+TEST(Paths, DroppedUrlsGiveOnlyNamesThatCanBeFiles)
+{
+    const QList<QUrl> urls = {
+        QUrl::fromEncoded("file:///m/a.mp3"),
+        QUrl::fromEncoded("file:///m/%82%A0.mp3"),        // would be "/m/\uFFFD\uFFFD.mp3"
+        QUrl::fromEncoded("file:///m/%EF%BF%BD.mp3"),     // really named so
+        QUrl::fromEncoded("file:///m/a%0Ab.mp3"),
+        QUrl::fromEncoded("http://example.com/a.mp3"),
+        QUrl::fromLocalFile(QStringLiteral("/m/") + QString(256, u'x')),
+        QUrl::fromLocalFile(QString(5000, u'/') + QStringLiteral("x.mp3")),
+    };
+    EXPECT_EQ(LocalPathsOfUrls(urls), (QStringList{S("/m/a.mp3"), S("/m/\uFFFD.mp3"), S("/m/a\nb.mp3")}));
 }
 
 TEST(Paths, MakeRelativePathAndBack)
@@ -419,6 +498,19 @@ TEST(FileStrings, NaturalOrderDepthFirst)
     ASSERT_TRUE(list.SearchTarget(dir.Path(QStringLiteral("n"))));
     EXPECT_EQ(Relative(list, dir.Root()).mid(3),
               QStringList({S("n/top.mp3"), S("n/d2/x.mp3"), S("n/d2/e/y.mp3"), S("n/d10/x.mp3")}));
+}
+
+TEST(FileStrings, NamesThatAreNoTextAreNotMadeIntoOthers)
+{
+    // "\x82\xa0" is no UTF-8: read as text it would be two U+FFFD, the name of the third file.
+    TestDir dir;
+    const RawNames names(dir, {"m/", "m/a.mp3", "m/\x82\xa0.mp3", "m/\xef\xbf\xbd\xef\xbf\xbd.mp3", "m/\x82\xa0/",
+                               "m/\x82\xa0/b.mp3", "m/\xef\xbf\xbd\xef\xbf\xbd/"});
+    TMyFileStrings list;
+    ASSERT_TRUE(list.SearchTarget(dir.Path(QStringLiteral("m/"))));
+    EXPECT_EQ(Relative(list, dir.Root()), QStringList({S("m/a.mp3"), S("m/\uFFFD\uFFFD.mp3")}));
+    // The same for the tests of single names with wildcards.
+    EXPECT_FALSE(FileExists(dir.Path(QStringLiteral("m/\uFFFD*/b.mp3"))));
 }
 
 TEST(FileStrings, EveryFolderIsSortedWhateverItsLastEntry)

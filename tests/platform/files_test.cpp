@@ -6,7 +6,100 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
+
+// Files whose names are the given bytes, whatever they are; removed again at the end, as the
+// temporary folder cannot name them.
+class RawFiles {
+public:
+    RawFiles(const TestDir &dir, std::initializer_list<QByteArray> names)
+    {
+        for (const QByteArray &name : names) {
+            m_paths << QFile::encodeName(dir.Root()) + '/' + name;
+            if (std::FILE *f = std::fopen(m_paths.last().constData(), "wb"))
+                std::fclose(f);
+        }
+    }
+    ~RawFiles()
+    {
+        for (const QByteArray &path : m_paths)
+            std::remove(path.constData());
+    }
+
+private:
+    QList<QByteArray> m_paths;
+};
+
+TEST(FileNames, OnlyBytesThatSurviveDecodingBecomeNames)
+{
+    const struct {
+        QByteArray bytes;
+        bool taken;
+    } cases[] = {
+        {"a.mp3", true},
+        {"\xe6\x9b\xb2.mp3", true},                  // 曲.mp3
+        {"\xef\xbf\xbd\xef\xbf\xbd.mp3", true},    // a name that really holds U+FFFD
+        {"\x82\xa0.mp3", false},                      // windows-932 bytes, no UTF-8
+        {"\xed\xa0\x80.mp3", false},                 // an encoded surrogate
+        {"\xc0\xaf.mp3", false},                      // an overlong "/"
+        {QByteArray("a\0b", 3), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(platform::EscapedBytes(c.bytes).toStdString());
+        QString name;
+        EXPECT_EQ(platform::DecodeFileName(c.bytes, name), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(QFile::encodeName(name), c.bytes);
+            EXPECT_TRUE(platform::IsFaithfulFileName(name));
+        }
+    }
+    EXPECT_FALSE(platform::IsFaithfulFileName(QStringLiteral("a\0b")));
+    EXPECT_FALSE(platform::IsFaithfulFileName(QString(QChar(0xD800)) + QStringLiteral(".mp3")));  // a lone surrogate
+    EXPECT_EQ(platform::EscapedBytes("\x82\xa0 a\\b\n"), QStringLiteral("\\x82\\xa0 a\\x5cb\\x0a"));
+}
+
+TEST(FileNames, PathLimitsCountEncodedBytes)
+{
+    const QString part255 = QString(85, QChar(0x66F2));  // 曲: three bytes each
+    const struct {
+        QString path;
+        bool fits;
+    } cases[] = {
+        {QStringLiteral("/m/") + part255, true},
+        {QStringLiteral("/m/") + part255 + QLatin1Char('a'), false},
+        {QStringLiteral("/m/") + QString(255, u'a') + QStringLiteral("/b"), true},
+        {QString(4095, u'/'), true},
+        {QString(4096, u'/'), false},
+        {(QStringLiteral("/") + QString(200, u'a')).repeated(20) + QStringLiteral("/") + QString(74, u'b'), true},
+        {(QStringLiteral("/") + QString(200, u'a')).repeated(20) + QStringLiteral("/") + QString(75, u'b'), false},
+        {QStringLiteral("/") + QString::fromUcs4(U"\U0001F3B5").repeated(63) + QStringLiteral("abc"), true},  // 4 bytes each
+        {QStringLiteral("/") + QString::fromUcs4(U"\U0001F3B5").repeated(64), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.size());
+        EXPECT_EQ(platform::FitsPathLimits(c.path), c.fits);
+    }
+}
+
+TEST(FolderReader, PassesOverNamesThatAreNoText)
+{
+    TestDir dir;
+    // The name that is no text would read as two U+FFFD, the name of the other file.
+    const RawFiles files(dir, {"a.mp3", "\x82\xa0.mp3", "\xef\xbf\xbd\xef\xbf\xbd.mp3"});
+    platform::FolderReader reader(dir.Root());
+    QStringList names;
+    QString name;
+    platform::FileStatus status;
+    while (reader.Next(name, status)) {
+        EXPECT_TRUE(status.isRegular);
+        names << name;
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("a.mp3"), QStringLiteral("\uFFFD\uFFFD.mp3")}));
+    EXPECT_EQ(reader.SkippedNames(), 1);
+}
 
 TEST(CommitSaveFile, ReplacesTheFileAndLeavesNothingElse)
 {

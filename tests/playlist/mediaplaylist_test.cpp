@@ -2,6 +2,7 @@
 // the commands' states, the information panel, sorting with its markers and caption, the find
 // box and its history, drops.
 #include "fakeplayer.h"
+#include "lists/showntext.h"
 #include "platform/locale.h"
 #include "playlist/findtext.h"
 #include "playlist/mediaplaylist.h"
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtCore/qtestsupport_core.h>
 
@@ -361,6 +363,13 @@ TEST_F(PlaylistWindowTest, CutCopyAndAppendTexts)
     EXPECT_EQ(player.Names(), QStringLiteral("x/a.mp3 n1.mp3 n2.mp3 d.mp3"));
     EXPECT_EQ(player.Playing(), QStringLiteral("d.mp3"));
     EXPECT_EQ(player.busy, 0);
+
+    // Lines that can name no file (a name part over 255 bytes, a path over 4,095) stay out.
+    QGuiApplication::clipboard()->setText(QStringLiteral("/m/") + QString(256, u'x') + QStringLiteral("\n/m/n3.mp3\n") +
+                                          QString(4096, u'/'));
+    window->Command(u"actListEdit_AppendCursor")->trigger();
+    EXPECT_EQ(player.Names().split(u' ').size(), 5);
+    EXPECT_TRUE(player.Names().contains(u"n3.mp3"));
 }
 
 TEST_F(PlaylistWindowTest, CommandStatesFollowTheListAndTheSelection)
@@ -434,6 +443,27 @@ TEST_F(PlaylistWindowTest, ContextMenuHoldsItsSubMenusUnderTheirNames)
     EXPECT_EQ(sorts.first()->objectName(), QStringLiteral("mniPSort_Track"));
     EXPECT_EQ(sorts.last()->objectName(), QStringLiteral("mniPSort_PartOf"));
     EXPECT_EQ(window->mnuSort->actions().first()->objectName(), QStringLiteral("mniSort_Track"));
+}
+
+// A megabyte-long name or tag reaches the grid, the caption and the information rows bounded (a
+// window text that large breaks the connection to the X server); the information keeps it whole.
+TEST_F(PlaylistWindowTest, LongNamesAndTagsAreShownBounded)
+{
+    const QString name = QString(1 << 20, u'n') + QStringLiteral(".mp3");
+    Load({name});
+    EXPECT_EQ(Cell(0, 1).size(), kShownTextLimit);
+    EXPECT_TRUE(Cell(0, 1).endsWith(u"n.mp3"));
+    window->ShowPlayingCaption(1, name);
+    EXPECT_LT(window->windowTitle().size(), kShownTextLimit + 20);
+
+    TMyTagValue v;
+    v.FileName = player.Playlist()->Get(0);
+    v.Title = QString(1 << 20, u't');
+    const TMyTag tag(v);
+    window->SelectRows(0, 0);
+    window->ShowEntryTags(0, &tag);
+    EXPECT_EQ(window->InfoText(0), v.Title);
+    EXPECT_EQ(window->celInfo->item(0, 1)->text().size(), kShownTextLimit);
 }
 
 TEST_F(PlaylistWindowTest, InformationRowsOfTheCurrentEntry)

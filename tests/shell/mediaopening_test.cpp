@@ -2,6 +2,7 @@
 // refusing program files, saving the list in each format and the resume list.
 #include "custom/myinifile.h"
 #include "lists/mywstrings.h"
+#include "lists/showntext.h"
 #include "shell/mediaopening.h"
 #include "shell/openhistory.h"
 #include "support/tempdir.h"
@@ -52,6 +53,8 @@ TEST(OpenHistory, SettingsRoundTripKeepsAmpersandsAndDropsBlankLines)
     }
     EXPECT_EQ(Items(h), (QStringList{u"/a/Tom & Jerry.mp3"_s, u"/a/second.mp3"_s}));
     EXPECT_EQ(HistoryMenuCaption(h.Items().first()), u"/a/Tom && Jerry.mp3"_s);
+    // A menu item shows a bounded caption, however long the path.
+    EXPECT_EQ(HistoryMenuCaption(u"/a/"_s + QString(1 << 20, u'x')).size(), kShownTextLimit);
 
     h.AddHistory(QStringLiteral("/a/third.mp3"));
     {
@@ -173,7 +176,10 @@ TEST(MediaOpening, ResumeListIsUtf8WithoutMarkAndGoesWithAnEmptyList)
     entries.Add(QStringLiteral("/m/b.mp3"));
     ASSERT_TRUE(WriteResumeList(entries));
     EXPECT_TRUE(ResumeListPath().endsWith(u".resume.m3u8"_s));
+    entries.Add(QStringLiteral("/m/two\nlines.mp3"));  // a line apiece would lose it
     EXPECT_EQ(TestDir::Read(ResumeListPath()), QStringLiteral("/m/曲.mp3\r\n/m/b.mp3\r\n").toUtf8());
+    ASSERT_TRUE(WriteResumeList(entries));
+    EXPECT_EQ(TestDir::Read(ResumeListPath()), QStringLiteral("/m/曲.mp3\r\n/m/b.mp3\r\nfile:///m/two%0Alines.mp3\r\n").toUtf8());
     ASSERT_TRUE(WriteResumeList(TMyWStrings()));
     EXPECT_FALSE(QFileInfo::exists(ResumeListPath()));
 }

@@ -90,10 +90,14 @@ TEST_F(OpenTest, ADroppedFolderExecutableAndFileGiveTheFoldersMediaAndTheFile)
         Touch(QString::fromUtf8(name));
     const QString exe = Touch(QStringLiteral("setup.exe"));
     const QString file = Touch(QStringLiteral("single.wav"));
+    // A dropped name whose bytes are no text names neither of these files.
+    Touch(QStringLiteral("\uFFFD\uFFFD.wav"));
+    Touch(QStringLiteral("%82%A0.wav"));
+    const QUrl noText = QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(m_files.Root(), "/") + "/%82%A0.wav");
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(exe), QUrl::fromLocalFile(file),
-                  QUrl(QStringLiteral("https://example.invalid/a.wav"))});
+                  QUrl(QStringLiteral("https://example.invalid/a.wav")), noText});
     // A drop is delivered to the widget that accepted the drag's entry.
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &enter);

@@ -5,6 +5,7 @@
 #include <QAction>
 #include "engine/mediafixtures.h"
 #include "engine/mediameasurer.h"
+#include "lists/showntext.h"
 #include "shell/apptitle.h"
 #include "shell/mediaplayer.h"
 #include "shell/videoowner.h"
@@ -182,6 +183,23 @@ TEST_F(PlayerBindingTest, AFolderFillsTheLibraryAndTheCaptionThenOpensAgainFromT
     EXPECT_EQ(second.FromLibrary - first.FromLibrary, 2);
     EXPECT_EQ(window->windowTitle(), kFiles[0].caption);
     EXPECT_EQ(TMyTagLibrary(database).RecordCount(), 2);
+}
+
+// The caption, hint and labels of an entry with a megabyte-long title or artist are bounded.
+TEST(PlayerCaption, LongTagsAreShownBounded)
+{
+    EnsureTestApp();
+    TMyDSPlayer player;
+    TMyTagValue v;
+    v.FileName = QStringLiteral("/m/a.mp3");
+    v.Title = QString(1 << 20, u't');
+    v.Artist = QString(1 << 20, u'a');
+    player.Playlist()->AddObject(v.FileName, new TMyTag(v));
+    player.ItemIndex = 0;
+    const TMyShownTags tags = CurrentEntryTags(player);
+    EXPECT_EQ(tags.Title.size(), kShownTextLimit);
+    EXPECT_EQ(tags.Artist.size(), kShownTextLimit);
+    EXPECT_EQ(PlayerCaption(true, tags).size(), 2 * kShownTextLimit + 3);
 }
 
 // What the library holds for the playing entry reaches the caption once the walk reports it: a

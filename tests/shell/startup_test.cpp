@@ -385,6 +385,47 @@ TEST(HandOver, RelativePathsThatExistBecomeAbsolute)
     EXPECT_EQ(received.SwitchValue(u"LISTSAVE"), root + QStringLiteral("/new list.m3u8"));
 }
 
+TEST(ProgramArguments, NamesThatAreNoTextOrTooLongAreLeftOutAndNamed)
+{
+    QByteArray args[] = {"/usr/bin/tavio", "\x82\xa0.mp3", "\xe6\x9b\xb2.mp3", "\xef\xbf\xbd\xef\xbf\xbd.mp3",
+                         QByteArray(5000, 'x'), "/m/" + QByteArray(256, 'x'), "/PLAY"};
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    QString notice;
+    EXPECT_EQ(DecodeProgramArguments(int(argv.size()) - 1, argv.data(), notice),
+              (QStringList{QStringLiteral("/usr/bin/tavio"), QStringLiteral("曲.mp3"), QStringLiteral("\uFFFD\uFFFD.mp3"),
+                           QStringLiteral("/PLAY")}));
+    EXPECT_EQ(notice, QStringLiteral("ファイル名にならない引数を飛ばしました: \\x82\\xa0.mp3 (5000 バイトの引数) (259 バイトの引数)"));
+    EXPECT_EQ(DecodeProgramArguments(3, argv.data() + 1, notice).size(), 3);
+    EXPECT_TRUE(notice.isEmpty());
+}
+
+TEST_F(StartupTest, ArgumentThatIsNoTextIsNamedOnceAndOpensNothing)
+{
+    // Read as text, "\x82\xa0.mp3" would be the name of the file "\uFFFD\uFFFD.mp3" beside it.
+    ASSERT_EQ(platform::AcquireInstanceLock(InstanceMutexName()), platform::InstanceLockResult::Acquired);
+    platform::PanelEndpoint player(QStringLiteral("TApp_MEDIAPlayer"));
+    ASSERT_TRUE(player.IsOpen());
+    QStringList received;
+    player.SetTextHandler([&](const QString &text) { received << text; });
+    m_work.Write(QStringLiteral("\uFFFD\uFFFD.mp3"), "x");
+    m_work.Write(QStringLiteral("b.mp3"), "x");
+    QProcess p;
+    p.setWorkingDirectory(m_work.Root());
+    // The bytes go in through printf: an argument list of text cannot hold them.
+    p.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '\\202\\240.mp3')\" b.mp3"), kExe});
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(WaitServingPanels([&] { return ProcessEnded(p); }, kRunMs));
+    EXPECT_EQ(p.exitCode(), 0);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(TMyParam(received[0]).Arguments, QStringList{m_work.Path(QStringLiteral("b.mp3"))});
+    const QString errors = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(errors.count(QStringLiteral("\\x82\\xa0.mp3")), 1) << errors.toStdString();
+}
+
 TEST_F(StartupTest, SecondStartHandsOverItsCommandLineWaitsAndEnds)
 {
     // This process plays the running player: it holds the lock and has the player's panel.

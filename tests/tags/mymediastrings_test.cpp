@@ -345,6 +345,80 @@ TEST(MediaStrings, SaveRelativeAndReadBackInEveryFormat)
     }
 }
 
+// Names a line cannot hold (line breaks, blanks at the ends) go down as absolute file: URIs, in
+// relative saves too, and come back as the same files from every format.
+TEST(MediaStrings, NamesWithLineBreaksComeBackFromEveryFormat)
+{
+    Fixture dir;
+    QStringList absolute;
+    for (const char *name : {"m/a\nb.mp3", "m/c\rd.mp3", "m/\r\n.mp3", "m/ lead.mp3", "m/trail.mp3 ", "m/tab\tin.mp3",
+                             "m/esc\x1b.mp3", "m/plain & 'q' \"x\".mp3", "m/next\xc2\x85line.mp3", "m/曲\u2028.mp3"})
+        absolute << dir.File(QString::fromUtf8(name));
+    for (bool relative : {false, true}) {
+        for (const char *file : {"lists/r.m3u", "lists/r.m3u8", "lists/r.pls", "lists/r.wpl"}) {
+            SCOPED_TRACE(std::string(file) + (relative ? " relative" : " absolute"));
+            const QString target = dir.Path(file);
+            QDir().mkpath(ExtractFilePath(target));
+            ListOf entries(absolute);
+            if (relative)
+                MakeEntriesRelative(entries, target);
+            ASSERT_TRUE(SavePlaylistByExtension(entries, target));
+            TMyMediaStrings list;
+            ASSERT_TRUE(list.SearchTarget(target));
+            EXPECT_EQ(Entries(list), absolute);
+        }
+    }
+    ListOf relative(absolute);
+    MakeEntriesRelative(relative, dir.Path("m/r.m3u8"));
+    EXPECT_EQ(relative.Get(0), absolute[0]);  // written as its file: URI
+    EXPECT_EQ(relative.Get(7), QStringLiteral("./plain & 'q' \"x\".mp3"));
+}
+
+QByteArray Utf16LeWithMark(const QString &text)
+{
+    QByteArray bytes("\xff\xfe");
+    for (QChar c : text)
+        bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
+    return bytes;
+}
+
+// An entry that names no file is passed over: bytes that are no UTF-8 (which would read as
+// U+FFFD and so name another file), file: URIs of such bytes, and names longer than a path or
+// a name part may be.
+TEST(MediaStrings, EntriesThatCanNameNoFileArePassedOver)
+{
+    Fixture dir;
+    const QString other = dir.File(QStringLiteral("m/\uFFFD\uFFFD.mp3"));  // what the bad bytes would name
+    const QString a = dir.File(QStringLiteral("m/a.mp3"));
+    const QByteArray longPart = QByteArray(256, 'x') + ".mp3";
+    const QByteArray longPath = QByteArray("x/").repeated(2100) + "x.mp3";
+    const struct {
+        const char *file;
+        QByteArray text;
+    } cases[] = {
+        {"l.m3u8", "\x82\xa0.mp3\r\na.mp3\r\n"},
+        {"l.wpl", "<smil><body><seq><media src=\"\x82\xa0.mp3\"/><media src=\"a.mp3\"/></seq></body></smil>"},
+        {"u.m3u8", "file:///nowhere/%82%A0.mp3\r\na.mp3\r\n"},
+        {"p.m3u8", longPart + "\r\n" + longPath + "\r\na.mp3\r\n"},
+        {"p.m3u", longPart + "\r\n" + longPath + "\r\na.mp3\r\n"},
+        {"p.pls", "[playlist]\r\nFile1=" + longPath + "\r\nFile2=" + longPart + "\r\nFile3=a.mp3\r\n"},
+        {"p.wpl", "<smil><body><seq><media src=\"" + longPath + "\"/><media src=\"a.mp3\"/></seq></body></smil>"},
+        // UTF-16 with a lone surrogate: no file name holds it.
+        {"s.m3u", Utf16LeWithMark(QChar(0xD800) + QStringLiteral(".mp3\r\na.mp3"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString list = dir.Text(QStringLiteral("m/") + QString::fromUtf8(c.file), c.text);
+        for (bool check : {true, false}) {
+            TMyMediaStrings media;
+            media.CheckExists = check;
+            ASSERT_TRUE(media.SearchTarget(list));
+            EXPECT_EQ(Entries(media), QStringList{a}) << "check " << check;
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(other));
+}
+
 TEST(MediaStrings, CancellingStopsAndLeavesTheRestUnexpanded)
 {
     Fixture dir;

@@ -1,5 +1,6 @@
 #include "id3fixtures.h"
 #include "lists/mywstrings.h"
+#include "lists/showntext.h"
 #include "platform/files.h"
 #include "support/tempdir.h"
 #include "tags/mediameasure.h"
@@ -456,6 +457,7 @@ TEST_F(TagThreadsTest, WalkRangeIsClampedToTheList)
     EXPECT_EQ(completes, 6);
     EXPECT_EQ(TMyTagRefresh().Priority(), QThread::IdlePriority);
     EXPECT_EQ(TagProgressText(2, 10, QStringLiteral("/m/曲.mp3")), QStringLiteral("タグ取得中[3/10] /m/曲.mp3"));
+    EXPECT_LT(TagProgressText(2, 10, QString(1 << 20, u'x')).size(), kShownTextLimit + 20);  // a caption
 }
 
 // A damaged library is replaced and the list still fills from the files; with no usable
