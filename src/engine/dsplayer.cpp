@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 Q_LOGGING_CATEGORY(lcPlayer, "tavio.player", QtWarningMsg)
@@ -41,6 +42,8 @@ constexpr int kPrerollTimeoutMs = 15000;
 constexpr int kPrerollPollMs = 20;
 // How long a failed preroll waits for its error message to arrive.
 constexpr int kErrorGraceMs = 200;
+// From when on a preroll that has not finished looks for a demuxer that gave up.
+constexpr int kStallCheckMs = 200;
 // How long opening may spend reading frame times where the demuxer's frame rate is not to be
 // trusted.
 constexpr std::chrono::milliseconds kFrameTimeReadTimeout{3000};
@@ -180,6 +183,45 @@ bool BinHasElementOf(GstElement *bin, const char *factoryName)
     g_value_unset(&item);
     gst_iterator_free(it);
     return found;
+}
+
+// A demuxer that stopped reading before it made any stream: it failed, though the error it
+// posted may never reach the bus (decodebin drops errors posted while it is still plugging the
+// element in), and nothing will preroll.
+bool HasStalledDemuxer(GstElement *bin)
+{
+    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(bin));
+    bool stalled = false;
+    GValue item = G_VALUE_INIT;
+    bool done = false;
+    while (!done && !stalled) {
+        switch (gst_iterator_next(it, &item)) {
+        case GST_ITERATOR_OK: {
+            auto *element = GST_ELEMENT(g_value_get_object(&item));
+            GstElementFactory *factory = gst_element_get_factory(element);
+            const char *klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+            if (klass && strstr(klass, "Demux") && element->numsrcpads == 0) {
+                GST_OBJECT_LOCK(element);
+                for (GList *l = element->sinkpads; l && !stalled; l = l->next) {
+                    GstTask *task = GST_PAD_TASK(GST_PAD(l->data));
+                    stalled = task && gst_task_get_state(task) == GST_TASK_PAUSED;
+                }
+                GST_OBJECT_UNLOCK(element);
+            }
+            g_value_reset(&item);
+            break;
+        }
+        case GST_ITERATOR_RESYNC:
+            gst_iterator_resync(it);
+            break;
+        default:
+            done = true;
+            break;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return stalled;
 }
 
 int MessageTypeBit(GstMessageType type)
@@ -736,6 +778,14 @@ int TMyDirectShowPlayer::WaitPreroll(GstElement *pipeline)
         }
         if (r != GST_STATE_CHANGE_ASYNC || deadline.hasExpired())
             break;
+        if (!d->openError && deadline.remainingTime() < kPrerollTimeoutMs - kStallCheckMs &&
+            HasStalledDemuxer(pipeline)) {
+            d->openError = true;
+            d->openErrorDomain = GST_STREAM_ERROR;
+            d->openErrorCode = GST_STREAM_ERROR_DEMUX;
+            d->openErrorFromVideoSink = false;
+            Log(QStringLiteral("the demuxer stopped without a stream: %1").arg(m_fileName));
+        }
         if (d->openError) {
             // A stream that fails beside another that prerolls still opens.
             r = gst_element_get_state(pipeline, nullptr, nullptr, 0);

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -100,7 +101,16 @@ private:
             pipeline = QStringLiteral("concat name=c ! videoconvert ! jpegenc ! avimux ! filesink %1 "
                                       "videotestsrc num-buffers=25 ! video/x-raw,width=160,height=120,framerate=25/1 ! c. "
                                       "videotestsrc num-buffers=25 pattern=ball ! video/x-raw,width=320,height=240,framerate=25/1 ! c.").arg(loc);
-        else if (name == QLatin1String("text.avi"))
+        else if (name == QLatin1String("cut.mp4")) {
+            // An MP4 cut off before its index: the demuxer finds no stream and fails at once.
+            const QString whole = m_dir.Path(QStringLiteral("whole.mp4"));
+            if (!Launch(QStringLiteral("videotestsrc num-buffers=150 ! x264enc ! mp4mux ! filesink location=\"%1\"").arg(whole)))
+                return QString();
+            QFile in(whole);
+            if (!in.open(QIODevice::ReadOnly))
+                return QString();
+            return m_dir.Write(name, in.read(in.size() * 2 / 5));
+        } else if (name == QLatin1String("text.avi"))
             return m_dir.Write(name, "This is a text file, not a film.\r\nSecond line.\r\n");
         else if (name == QLatin1String("random.mp3") || name == QLatin1String("random.wmv")) {
             std::mt19937 gen(name.size());

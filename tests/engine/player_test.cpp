@@ -222,25 +222,9 @@ TEST_F(PlayerTest, UnplayableInputsGiveOneErrorAndNothingPlays)
     }
 }
 
-// An MP4 cut off before its index: the demuxer fails at once, and so must the opening.
-QString TruncatedMp4(const QString &name)
-{
-    const QString whole = MediaFixtures::Get().Root() + QStringLiteral("/whole-") + name;
-    const QString cut = MediaFixtures::Get().Root() + QLatin1Char('/') + name;
-    if (!QFile::exists(whole) &&
-        !MediaFixtures::Launch(QStringLiteral("videotestsrc num-buffers=150 ! x264enc ! mp4mux ! filesink location=\"%1\"").arg(whole)))
-        return QString();
-    QFile in(whole), out(cut);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        return QString();
-    out.write(in.read(in.size() * 2 / 5));
-    return cut;
-}
-
 TEST_F(PlayerTest, AFileThatFailsToPrerollFailsAtOnce)
 {
-    const QString cut = TruncatedMp4(QStringLiteral("cut.mp4"));
-    ASSERT_FALSE(cut.isEmpty());
+    const QString cut = Fixture(QStringLiteral("cut.mp4"));
     // A broken container plays no better without its video: a second attempt could wait out
     // the whole limit where the first failed at once.
     QStringList log;
