@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -358,6 +359,47 @@ TEST_F(PlayerWindowTest, TheThreeAnswersToAFileThatCannotPlay)
     EXPECT_EQ(Player()->EntryCount(), 0);
     EXPECT_FALSE(Player()->IsOpen());
     EXPECT_EQ(window->windowTitle(), AppTitle());
+}
+
+// Files that cannot play, one after another: each question comes at once, and while it is up
+// the window names the file it asks about, not the one played before.
+TEST_F(PlayerWindowTest, FilesThatCannotPlayAreAskedAboutOneAfterAnother)
+{
+    NewWindow();
+    const QString tone = CopyOf("tone.wav", QStringLiteral("0 tone.wav"));
+    QStringList bad;
+    for (int i = 1; i <= 3; ++i)
+        bad << BadFile(QStringLiteral("%1 broken.mp4").arg(i));
+    OpenPaused({tone, bad[0], bad[1], bad[2]});
+    window->Timer_SeekBarTimer(window->Timer_SeekBar);
+    window->Timer_TimeTimer();
+    ASSERT_FALSE(window->lblTime->text().isEmpty());
+    struct Shown {
+        QString box, fileName, title, caption, time;
+    };
+    QList<Shown> shown;
+    SetMsgBoxAnswerer([&](const QString &text, const QString &, int) {
+        shown << Shown{text, window->Label_FileName->text(), window->Label_Title->text(), window->windowTitle(),
+                       window->lblTime->text()};
+        return IDYES;
+    });
+    QElapsedTimer t;
+    t.start();
+    window->Execute(u"actPlay_Next");
+    ASSERT_TRUE(Settled([&] { return shown.size() == 3 && Player()->EntryCount() == 1; }, kWaitMs));
+    EXPECT_LT(t.elapsed(), 10000);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QString name = QFileInfo(bad[i]).completeBaseName();
+        EXPECT_EQ(shown[i].box, QStringLiteral("%1\rは再生できません。リストから削除しますか").arg(bad[i]));
+        EXPECT_EQ(shown[i].fileName, bad[i]);
+        EXPECT_EQ(shown[i].title, name);
+        EXPECT_EQ(shown[i].caption, name);
+        EXPECT_EQ(shown[i].time, QString());
+    }
+    // The list is left with the file that plays, and plays it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kWaitMs));
+    EXPECT_EQ(Player()->FileName(), tone);
 }
 
 // The wheel over the seek bar is the window's (zoom, or a skip with the right button held): the
