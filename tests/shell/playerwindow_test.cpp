@@ -361,15 +361,16 @@ TEST_F(PlayerWindowTest, TheThreeAnswersToAFileThatCannotPlay)
     EXPECT_EQ(window->windowTitle(), AppTitle());
 }
 
-// Files that cannot play, one after another: each question comes at once, and while it is up
-// the window names the file it asks about, not the one played before.
-TEST_F(PlayerWindowTest, FilesThatCannotPlayAreAskedAboutOneAfterAnother)
+// Files that cannot preroll (MP4s cut off before their index), one after another: each question
+// comes at once, and while it is up the window names the file it asks about, not the one played
+// before.
+TEST_F(PlayerWindowTest, FilesThatCannotPrerollAreAskedAboutOneAfterAnother)
 {
     NewWindow();
     const QString tone = CopyOf("tone.wav", QStringLiteral("0 tone.wav"));
     QStringList bad;
     for (int i = 1; i <= 3; ++i)
-        bad << BadFile(QStringLiteral("%1 broken.mp4").arg(i));
+        bad << CopyOf("cut.mp4", QStringLiteral("%1 cut.mp4").arg(i));
     OpenPaused({tone, bad[0], bad[1], bad[2]});
     window->Timer_SeekBarTimer(window->Timer_SeekBar);
     window->Timer_TimeTimer();
@@ -387,7 +388,7 @@ TEST_F(PlayerWindowTest, FilesThatCannotPlayAreAskedAboutOneAfterAnother)
     t.start();
     window->Execute(u"actPlay_Next");
     ASSERT_TRUE(Settled([&] { return shown.size() == 3 && Player()->EntryCount() == 1; }, kWaitMs));
-    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_LT(t.elapsed(), 10000);  // an opening that waited out its limit would take 15 s
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const QString name = QFileInfo(bad[i]).completeBaseName();
