@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcPlayer, "tavio.player", QtWarningMsg)
 
@@ -222,6 +223,59 @@ bool HasStalledDemuxer(GstElement *bin)
     g_value_unset(&item);
     gst_iterator_free(it);
     return stalled;
+}
+
+// The length a parser estimates from the bytes it has read and the size of its input, for files
+// without a length in their header (an MP3 without a VBR header), which the pipeline tells only
+// once some frames have been read while playing. Taken only where the parser reads the file
+// itself (tag readers aside): behind a demuxer its input's size is not its stream's. 0 when
+// there is none.
+double ParserDurationEstimate(GstElement *pipeline)
+{
+    std::vector<GstElement *> parsers;
+    bool demuxed = false;
+    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    bool done = false;
+    while (!done) {
+        switch (gst_iterator_next(it, &item)) {
+        case GST_ITERATOR_OK: {
+            auto *element = GST_ELEMENT(g_value_get_object(&item));
+            GstElementFactory *factory = gst_element_get_factory(element);
+            const char *klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+            if (klass && strstr(klass, "Parser"))
+                parsers.push_back(GST_ELEMENT(gst_object_ref(element)));
+            else if (klass && strstr(klass, "Demux") && !strstr(klass, "Metadata"))
+                demuxed = true;
+            g_value_reset(&item);
+            break;
+        }
+        case GST_ITERATOR_RESYNC:
+            for (GstElement *e : parsers)
+                gst_object_unref(e);
+            parsers.clear();
+            demuxed = false;
+            gst_iterator_resync(it);
+            break;
+        default:
+            done = true;
+            break;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    double seconds = 0;
+    if (!demuxed && parsers.size() == 1) {
+        PadRef sink = PadRef::Adopt(gst_element_get_static_pad(parsers[0], "sink"));
+        PadRef src = PadRef::Adopt(gst_element_get_static_pad(parsers[0], "src"));
+        gint64 bytes = 0, time = 0;
+        if (sink && src && gst_pad_peer_query_duration(sink.get(), GST_FORMAT_BYTES, &bytes) && bytes > 0 &&
+            gst_pad_query_convert(src.get(), GST_FORMAT_BYTES, bytes, GST_FORMAT_TIME, &time) && time > 0)
+            seconds = double(time) / 1e9;
+    }
+    for (GstElement *e : parsers)
+        gst_object_unref(e);
+    return seconds;
 }
 
 int MessageTypeBit(GstMessageType type)
@@ -442,9 +496,13 @@ bool TMyDirectShowPlayer::Open(const QString &fileName)
     }
 
     {
+        // The window checks its start position against the length when the file opens: a length
+        // the pipeline learns only while playing is estimated until then.
         gint64 duration = 0;
         if (gst_element_query_duration(d->Pipe(), GST_FORMAT_TIME, &duration) && duration > 0)
             m_duration = double(duration) / 1e9;
+        else
+            m_duration = ParserDurationEstimate(d->Pipe());
     }
     {
         const TMyTag tag(fileName);

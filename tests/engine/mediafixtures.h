@@ -82,6 +82,11 @@ private:
             pipeline = sine + QStringLiteral("! wavenc ! filesink %1").arg(loc);
         else if (name == QLatin1String("a.mp3"))
             pipeline = sine + QStringLiteral("! lamemp3enc ! filesink %1").arg(loc);
+        else if (name == QLatin1String("cbr20.mp3"))
+            // Twenty seconds at a constant bit rate, without a header that gives the length.
+            pipeline = QStringLiteral("audiotestsrc num-buffers=862 samplesperbuffer=1024 freq=440 ! "
+                                      "audio/x-raw,rate=44100,channels=2 ! "
+                                      "lamemp3enc target=bitrate cbr=true bitrate=128 ! filesink %1").arg(loc);
         else if (name == QLatin1String("a.wma"))
             pipeline = sine + QStringLiteral("! avenc_wmav2 ! asfmux ! filesink %1").arg(loc);
         else if (name == QLatin1String("v.wmv"))

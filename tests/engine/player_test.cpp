@@ -180,6 +180,15 @@ TEST_F(PlayerTest, AudioOnlyFilesHideTheVideo)
     }
 }
 
+// An MP3 without a length in its header: the pipeline tells the length only while playing, so
+// until then the estimate of its parser stands in (exact at a constant bit rate).
+TEST_F(PlayerTest, AnMp3KnowsItsLengthWhenItOpens)
+{
+    ASSERT_TRUE(player->Open(Fixture(QStringLiteral("cbr20.mp3"))));
+    EXPECT_NEAR(player->Duration(), 20.06, 0.05);
+    EXPECT_EQ(player->DurationSeconds(), 20);
+}
+
 TEST_F(PlayerTest, VideoOnlyWindowsMediaPlays)
 {
     ASSERT_TRUE(player->Open(Fixture(QStringLiteral("v.wmv"))));

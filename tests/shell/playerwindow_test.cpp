@@ -523,6 +523,24 @@ TEST_F(PlayerWindowTest, ResumePointAndStartPosition)
     EXPECT_EQ(window->SavedIndex, -1);
 }
 
+// The start position holds for MP3s too, whose length the pipeline knows only once playing.
+TEST_F(PlayerWindowTest, TheStartPositionAppliesToMp3s)
+{
+    NewWindow();
+    const QString c1 = CopyOf("cbr20.mp3", QStringLiteral("c1.mp3")), c2 = CopyOf("cbr20.mp3", QStringLiteral("c2.mp3"));
+    window->MyMessagePanel1TextChange(nullptr, QStringLiteral("/STARTSEC:5 \"%1\" \"%2\"").arg(c1, c2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kWaitMs));
+    EXPECT_LT(Player()->Position(), 4.0);  // the first file of a list starts at its beginning
+    window->MyMessagePanel1TextChange(nullptr, QStringLiteral("/NEXT"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return Player()->ItemIndex == 1 && Player()->GetPlayState() == psRunning && Player()->Started();
+    }, kWaitMs));
+    Player()->Pause();
+    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
+    EXPECT_NEAR(Player()->Position(), 5.0, 0.5);
+    EXPECT_EQ(window->TrackBar_Seek->maximum(), 20);
+}
+
 TEST_F(PlayerWindowTest, CommandAvailabilityFollowsTheListAndTheMedia)
 {
     NewWindow();
