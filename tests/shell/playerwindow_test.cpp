@@ -523,6 +523,43 @@ TEST_F(PlayerWindowTest, ResumePointAndStartPosition)
     EXPECT_EQ(window->SavedIndex, -1);
 }
 
+// Closing the window while a file waits for its first frame (this one never gets it) gives the
+// opening up: the window goes at once, with no question about the file.
+TEST_F(PlayerWindowTest, ClosingWhileAFileOpensEndsAtOnce)
+{
+    const QString tone = CopyOf("tone.wav", QStringLiteral("0 tone.wav")), second = CopyOf("tone.wav", QStringLiteral("1 tone.wav"));
+    struct Case {
+        const char *what;
+        bool fromList;  // opened by a list arriving, else by the next command
+    } cases[] = {{"list", true}, {"next", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NewWindow();
+        window->show();
+        boxes.clear();
+        if (!c.fromList)
+            OpenPaused({tone, second});
+        Player()->AudioSinkDescription = QStringLiteral("valve drop=true ! fakesink sync=true");
+        bool sawOpening = false;
+        QTimer::singleShot(300, window.get(), [&] {
+            sawOpening = Player()->Opening();
+            window->close();
+        });
+        QElapsedTimer t;
+        t.start();
+        if (c.fromList)
+            window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\"").arg(tone));
+        else
+            window->Execute(u"actPlay_Next");
+        EXPECT_TRUE(Settled([&] { return !window->isVisible(); }, kWaitMs));
+        EXPECT_LT(t.elapsed(), 5000);  // the limit for the first frame is 15 s
+        EXPECT_TRUE(sawOpening);
+        EXPECT_FALSE(Player()->Opening());
+        EXPECT_FALSE(Player()->IsOpen());
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    }
+}
+
 // The start position holds for MP3s too, whose length the pipeline knows only once playing.
 TEST_F(PlayerWindowTest, TheStartPositionAppliesToMp3s)
 {
