@@ -14,18 +14,22 @@
 #include <QPlatformSurfaceEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTimer>
+#include <QThread>
 #include <QScreen>
 
 #include <gst/video/videooverlay.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcPlayer, "tavio.player", QtWarningMsg)
 
@@ -35,6 +39,12 @@ using engine::PadRef;
 namespace {
 
 constexpr int kPrerollTimeoutMs = 15000;
+// How long the preroll wait blocks between two rounds of serving the window's events.
+constexpr int kPrerollPollMs = 20;
+// How long a failed preroll waits for its error message to arrive.
+constexpr int kErrorGraceMs = 200;
+// From when on a preroll that has not finished looks for a demuxer that gave up.
+constexpr int kStallCheckMs = 200;
 // How long opening may spend reading frame times where the demuxer's frame rate is not to be
 // trusted.
 constexpr std::chrono::milliseconds kFrameTimeReadTimeout{3000};
@@ -174,6 +184,98 @@ bool BinHasElementOf(GstElement *bin, const char *factoryName)
     g_value_unset(&item);
     gst_iterator_free(it);
     return found;
+}
+
+// A demuxer that stopped reading before it made any stream: it failed, though the error it
+// posted may never reach the bus (decodebin drops errors posted while it is still plugging the
+// element in), and nothing will preroll.
+bool HasStalledDemuxer(GstElement *bin)
+{
+    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(bin));
+    bool stalled = false;
+    GValue item = G_VALUE_INIT;
+    bool done = false;
+    while (!done && !stalled) {
+        switch (gst_iterator_next(it, &item)) {
+        case GST_ITERATOR_OK: {
+            auto *element = GST_ELEMENT(g_value_get_object(&item));
+            GstElementFactory *factory = gst_element_get_factory(element);
+            const char *klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+            if (klass && strstr(klass, "Demux") && element->numsrcpads == 0) {
+                GST_OBJECT_LOCK(element);
+                for (GList *l = element->sinkpads; l && !stalled; l = l->next) {
+                    GstTask *task = GST_PAD_TASK(GST_PAD(l->data));
+                    stalled = task && gst_task_get_state(task) == GST_TASK_PAUSED;
+                }
+                GST_OBJECT_UNLOCK(element);
+            }
+            g_value_reset(&item);
+            break;
+        }
+        case GST_ITERATOR_RESYNC:
+            gst_iterator_resync(it);
+            break;
+        default:
+            done = true;
+            break;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return stalled;
+}
+
+// The length a parser estimates from the bytes it has read and the size of its input, for files
+// without a length in their header (an MP3 without a VBR header), which the pipeline tells only
+// once some frames have been read while playing. Taken only where the parser reads the file
+// itself (tag readers aside): behind a demuxer its input's size is not its stream's. 0 when
+// there is none.
+double ParserDurationEstimate(GstElement *pipeline)
+{
+    std::vector<GstElement *> parsers;
+    bool demuxed = false;
+    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    bool done = false;
+    while (!done) {
+        switch (gst_iterator_next(it, &item)) {
+        case GST_ITERATOR_OK: {
+            auto *element = GST_ELEMENT(g_value_get_object(&item));
+            GstElementFactory *factory = gst_element_get_factory(element);
+            const char *klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+            if (klass && strstr(klass, "Parser"))
+                parsers.push_back(GST_ELEMENT(gst_object_ref(element)));
+            else if (klass && strstr(klass, "Demux") && !strstr(klass, "Metadata"))
+                demuxed = true;
+            g_value_reset(&item);
+            break;
+        }
+        case GST_ITERATOR_RESYNC:
+            for (GstElement *e : parsers)
+                gst_object_unref(e);
+            parsers.clear();
+            demuxed = false;
+            gst_iterator_resync(it);
+            break;
+        default:
+            done = true;
+            break;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    double seconds = 0;
+    if (!demuxed && parsers.size() == 1) {
+        PadRef sink = PadRef::Adopt(gst_element_get_static_pad(parsers[0], "sink"));
+        PadRef src = PadRef::Adopt(gst_element_get_static_pad(parsers[0], "src"));
+        gint64 bytes = 0, time = 0;
+        if (sink && src && gst_pad_peer_query_duration(sink.get(), GST_FORMAT_BYTES, &bytes) && bytes > 0 &&
+            gst_pad_query_convert(src.get(), GST_FORMAT_BYTES, bytes, GST_FORMAT_TIME, &time) && time > 0)
+            seconds = double(time) / 1e9;
+    }
+    for (GstElement *e : parsers)
+        gst_object_unref(e);
+    return seconds;
 }
 
 int MessageTypeBit(GstMessageType type)
@@ -345,7 +447,7 @@ void TMyDirectShowPlayer::RaiseError()
 
 bool TMyDirectShowPlayer::IsOpen() const
 {
-    return d->pipeline.get() != nullptr;
+    return d->pipeline.get() != nullptr && !m_prerolling;
 }
 
 int TMyDirectShowPlayer::GetPlayState() const
@@ -355,6 +457,14 @@ int TMyDirectShowPlayer::GetPlayState() const
 
 bool TMyDirectShowPlayer::Open(const QString &fileName)
 {
+    if (m_prerolling && d->pipeline) {
+        // The window's events run while an opening waits for its first frame: a second opening
+        // then would pull the pipeline from under the first. It is refused, as a second search
+        // of the window is (a Close meanwhile ends the waiting opening, and opening works again).
+        Log(QStringLiteral("already opening %1; %2 is not opened").arg(m_fileName, fileName));
+        platform::Beep();
+        return false;
+    }
     Close();
     m_started = false;
     m_clockChanged = false;
@@ -375,17 +485,24 @@ bool TMyDirectShowPlayer::Open(const QString &fileName)
     Writer.clear();
 
     m_opening = true;
-    const bool ok = OpenPipeline(fileName);
+    bool cancelled = false;
+    const bool ok = OpenPipeline(fileName, cancelled);
     m_opening = false;
+    if (cancelled)
+        return false;  // closed while it waited: nothing failed, and what runs now is not ours
     if (!ok) {
         RaiseError();
         return false;
     }
 
     {
+        // The window checks its start position against the length when the file opens: a length
+        // the pipeline learns only while playing is estimated until then.
         gint64 duration = 0;
         if (gst_element_query_duration(d->Pipe(), GST_FORMAT_TIME, &duration) && duration > 0)
             m_duration = double(duration) / 1e9;
+        else
+            m_duration = ParserDurationEstimate(d->Pipe());
     }
     {
         const TMyTag tag(fileName);
@@ -424,7 +541,7 @@ bool TMyDirectShowPlayer::Open(const QString &fileName)
     return true;
 }
 
-bool TMyDirectShowPlayer::OpenPipeline(const QString &fileName)
+bool TMyDirectShowPlayer::OpenPipeline(const QString &fileName, bool &cancelled)
 {
     if (!engine::EnsureGStreamer())
         return false;
@@ -632,10 +749,16 @@ bool TMyDirectShowPlayer::OpenPipeline(const QString &fileName)
         bridge->Attach(playbin.get(), [this](GstMessage *message) { HandleMessage(message); });
 
         // Preroll: the first frame is decoded and shown before Open returns.
-        GstStateChangeReturn r = gst_element_set_state(playbin.get(), GST_STATE_PAUSED);
-        if (r != GST_STATE_CHANGE_FAILURE)
-            r = gst_element_get_state(playbin.get(), nullptr, nullptr, GstClockTime(kPrerollTimeoutMs) * GST_MSECOND);
-        bridge->Drain();
+        gst_element_set_state(playbin.get(), GST_STATE_PAUSED);
+        GstStateChangeReturn r = GstStateChangeReturn(WaitPreroll(playbin.get()));
+        // A Close while it waited took the pipeline down already (and another opening may have
+        // followed): nothing here is ours to touch any more.
+        cancelled = d->pipeline.get() != playbin.get();
+        if (!cancelled)
+            bridge->Drain();
+        cancelled = cancelled || d->pipeline.get() != playbin.get();
+        if (cancelled)
+            return false;
         if (r == GST_STATE_CHANGE_SUCCESS || r == GST_STATE_CHANGE_NO_PREROLL) {
             if (d->videoSink) {
                 PadRef pad = PadRef::Adopt(gst_element_get_static_pad(d->videoSink.get(), "sink"));
@@ -653,16 +776,21 @@ bool TMyDirectShowPlayer::OpenPipeline(const QString &fileName)
             Log(QStringLiteral("media did not preroll in time: %1").arg(fileName));
 
         // Fallbacks.
+        // A file that cannot be read, or whose container is broken, plays no better without its
+        // video.
         const bool unreadable = d->openError && (d->openErrorDomain == GST_RESOURCE_ERROR ||
                                                  (d->openErrorDomain == GST_STREAM_ERROR &&
-                                                  d->openErrorCode == GST_STREAM_ERROR_TYPE_NOT_FOUND));
+                                                  (d->openErrorCode == GST_STREAM_ERROR_TYPE_NOT_FOUND ||
+                                                   d->openErrorCode == GST_STREAM_ERROR_DEMUX)));
         if (r == GST_STATE_CHANGE_FAILURE && d->openErrorFromVideoSink && d->windowSink &&
             d->videoSinkFactory != QLatin1String("ximagesink") && !plainSink) {
             Log(QStringLiteral("video renderer %1 failed; falling back to ximagesink").arg(d->videoSinkFactory));
             plainSink = true;
             continue;
         }
-        if (r == GST_STATE_CHANGE_FAILURE && !unreadable && !videoOff) {
+        // Only a failure the pipeline explained may be the video's: another attempt at a failure
+        // that said nothing could wait for ever as well.
+        if (r == GST_STATE_CHANGE_FAILURE && d->openError && !unreadable && !videoOff) {
             Log(QStringLiteral("playing the audio of %1 alone").arg(fileName));
             videoOff = true;
             continue;
@@ -674,6 +802,61 @@ bool TMyDirectShowPlayer::OpenPipeline(const QString &fileName)
     Close();
     m_closing = wasClosing;
     return false;
+}
+
+int TMyDirectShowPlayer::WaitPreroll(GstElement *pipeline)
+{
+    // The wait runs on the window's thread: between short waits the window's events are served,
+    // so it keeps answering, and the bus is read, so that an error of the pipeline ends the wait
+    // at once (the state change itself would wait for the time limit). Only a pipeline that
+    // neither prerolls nor fails takes the whole limit. A Close meanwhile gives the opening up.
+    const QDeadlineTimer deadline(kPrerollTimeoutMs);
+    QDeadlineTimer errorGrace;
+    const auto ours = [this, pipeline] { return d->pipeline.get() == pipeline; };
+    m_prerolling = true;
+    GstStateChangeReturn r;
+    for (;;) {
+        r = gst_element_get_state(pipeline, nullptr, nullptr, GstClockTime(kPrerollPollMs) * GST_MSECOND);
+        if (d->bridge)
+            d->bridge->Drain();
+        if (!ours())
+            break;
+        if (r == GST_STATE_CHANGE_FAILURE && !d->openError) {
+            // The state change fails as soon as a bin sees an error, a moment before the error
+            // reaches the bus: the fallbacks need to know what failed.
+            if (errorGrace.isForever())
+                errorGrace.setRemainingTime(kErrorGraceMs);
+            if (!errorGrace.hasExpired()) {
+                QThread::msleep(5);
+                platform::ProcessEvents();
+                if (!ours())
+                    break;
+                continue;
+            }
+        }
+        if (r != GST_STATE_CHANGE_ASYNC || deadline.hasExpired())
+            break;
+        if (!d->openError && deadline.remainingTime() < kPrerollTimeoutMs - kStallCheckMs &&
+            HasStalledDemuxer(pipeline)) {
+            d->openError = true;
+            d->openErrorDomain = GST_STREAM_ERROR;
+            d->openErrorCode = GST_STREAM_ERROR_DEMUX;
+            d->openErrorFromVideoSink = false;
+            Log(QStringLiteral("the demuxer stopped without a stream: %1").arg(m_fileName));
+        }
+        if (d->openError) {
+            // A stream that fails beside another that prerolls still opens.
+            r = gst_element_get_state(pipeline, nullptr, nullptr, 0);
+            if (r == GST_STATE_CHANGE_ASYNC)
+                r = GST_STATE_CHANGE_FAILURE;
+            break;
+        }
+        platform::ProcessEvents();
+        if (!ours())
+            break;
+    }
+    m_prerolling = false;
+    return r;
 }
 
 void TMyDirectShowPlayer::ReadVideoFacts()
@@ -844,6 +1027,8 @@ void TMyDirectShowPlayer::HandleMessage(void *raw)
 
 void TMyDirectShowPlayer::Play()
 {
+    if (m_prerolling && d->pipeline)
+        return;  // the opening under way plays when its caller says so
     m_closing = false;
     if (d->pipeline) {
         if (gst_element_set_state(d->Pipe(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
@@ -860,7 +1045,7 @@ bool TMyDirectShowPlayer::Pause()
 {
     if (GetPlayState() == psPaused)
         return true;
-    if (!d->pipeline)
+    if (!IsOpen())
         return false;
     if (gst_element_set_state(d->Pipe(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return false;
@@ -871,7 +1056,7 @@ bool TMyDirectShowPlayer::Pause()
 
 bool TMyDirectShowPlayer::Replay()
 {
-    if (!d->pipeline)
+    if (!IsOpen())
         return false;
     m_logicalState = psStopped;
     SeekTo(0, m_rate);
@@ -1015,7 +1200,7 @@ long long TMyDirectShowPlayer::PositionSeconds() const
 
 bool TMyDirectShowPlayer::SeekTo(double seconds, double rate)
 {
-    if (!d->pipeline)
+    if (!IsOpen())
         return false;
     const double duration = Duration();
     if (!(seconds > 0))
@@ -1045,7 +1230,7 @@ void TMyDirectShowPlayer::SetPosition(double seconds)
 
 void TMyDirectShowPlayer::SetRate(double rate)
 {
-    if (!d->pipeline)
+    if (!IsOpen())
         return;
     if (!std::isfinite(rate) || RoundHalfAway(rate * 100) == 0)
         rate = 1.0;
@@ -1115,7 +1300,7 @@ void TMyDirectShowPlayer::ApplyBalance()
 
 bool TMyDirectShowPlayer::CanStep(int n) const
 {
-    return n >= 0 && d->pipeline && HasVideoSize() && m_frameTime > 0;
+    return n >= 0 && HasVideoSize() && m_frameTime > 0;
 }
 
 bool TMyDirectShowPlayer::WaitSettled(int timeoutMs)
@@ -1152,7 +1337,7 @@ bool TMyDirectShowPlayer::StepFrames(int n)
         return true;
     }
     if (n != 0) {
-        if (!d->pipeline)
+        if (!IsOpen())
             return true;
         if (GetPlayState() == psRunning)
             Pause();
@@ -1164,7 +1349,7 @@ bool TMyDirectShowPlayer::StepFrames(int n)
 
 bool TMyDirectShowPlayer::StepFramesByTime(int n)
 {
-    if (!d->pipeline)
+    if (!IsOpen())
         return true;
     if (GetPlayState() == psRunning)
         Pause();

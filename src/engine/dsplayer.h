@@ -121,6 +121,9 @@ public:
     double FrameRate() const { return m_frameRate; }
     double Rate() const { return m_rate; }
     bool Started() const { return m_started; }
+    // Open is waiting for the first frame; the file is not open yet (IsOpen is false), and the
+    // events the wait serves may Close it, which gives the opening up.
+    bool Opening() const { return m_prerolling; }
     bool Closing() const { return m_closing; }
     QString Album, Artist, Composer, Conductor, TitleOrName, Writer;
 
@@ -190,7 +193,8 @@ protected:
 
 private:
     friend struct Impl;
-    bool OpenPipeline(const QString &fileName);
+    bool OpenPipeline(const QString &fileName, bool &cancelled);
+    int WaitPreroll(struct _GstElement *pipeline);
     void HandleMessage(void *message);
     void ReadFileFacts() const;
     void ApplyVolume();
@@ -232,6 +236,7 @@ private:
     bool m_clockChanged = false;
     bool m_errorRaised = false;
     bool m_opening = false;
+    bool m_prerolling = false;  // Open waits for the first frame (and serves events meanwhile)
 };
 
 class TMyDSPlayer : public TMyDirectShowPlayer {

@@ -355,7 +355,10 @@ bool TApp_MEDIAPlayer::EnableUserInput() { return Busy->Leave(); }
 void TApp_MEDIAPlayer::closeEvent(QCloseEvent *event)
 {
     if (m_opening) {
-        // The search in progress ends first; the window goes once the opening has returned.
+        // The search in progress ends first; the window goes once the opening has returned. A
+        // file still waiting for its first frame is given up.
+        if (plyMedia()->Opening())
+            plyMedia()->Close();
         m_closeAfterOpening = true;
         event->ignore();
         return;
@@ -377,10 +380,13 @@ void TApp_MEDIAPlayer::CloseWindowSteps()
     // The video window goes with this window's own and takes the media with it: the entry and
     // second the list stands at are kept now for the settings written at the end (a point
     // already waiting for its file to reopen stays).
-    if (SavedIndex < 0 && plyMedia()->IsOpen()) {
+    if (SavedIndex < 0 && (plyMedia()->IsOpen() || plyMedia()->Opening())) {
         SavedIndex = plyMedia()->ItemIndex;
-        SavedPosition = plyMedia()->Position();
+        SavedPosition = plyMedia()->IsOpen() ? plyMedia()->Position() : 0;
     }
+    // A file still waiting for its first frame is given up: the program ends without waiting.
+    if (plyMedia()->Opening())
+        plyMedia()->Close();
     DisableUserInput();
     if (isMinimized() || isMaximized())
         showNormal();

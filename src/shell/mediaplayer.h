@@ -332,6 +332,8 @@ private:
     void SeekBarReleased(const QPoint &pos, bool wasThumbHold);
     void ShowOrHideBars();
     void AskMediaError(int index, const QString &path);
+    // The panel, caption and time describe the current entry, which did not open.
+    void ShowEntryThatFailed(const QString &path);
     // True while the entry at index is still the current one and holds path.
     bool IsCurrentEntry(int index, const QString &path);
     void SetScreenSaverInhibited(bool on);

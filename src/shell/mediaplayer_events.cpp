@@ -157,8 +157,9 @@ void TApp_MEDIAPlayer::AskMediaError(int index, const QString &path)
 {
     m_errorAsked = false;
     TMyDSPlayer *p = plyMedia();
-    if (Alive == 0 || index >= p->EntryCount() || p->Playlist()->Get(index) != path)
-        return;  // the list changed meanwhile
+    if (Alive == 0 || !IsCurrentEntry(index, path))
+        return;  // the list or the entry changed meanwhile
+    ShowEntryThatFailed(path);
     const int answer = MsgBoxYesNoCancel(QStringLiteral("%1\rは再生できません。リストから削除しますか").arg(path));
     // A list handed over while the question waited (a second start) is left as it is: neither
     // the deletion nor the move to the next entry is about it.
@@ -175,6 +176,21 @@ void TApp_MEDIAPlayer::AskMediaError(int index, const QString &path)
     } else if (answer == IDNO) {
         p->PlayNext();
     }
+}
+
+void TApp_MEDIAPlayer::ShowEntryThatFailed(const QString &path)
+{
+    // The question names this file: what the window shows must not be the one played before.
+    PlayerBinding->ShowCurrentMedia();
+    const TMyShownTags tags = CurrentEntryTags(*plyMedia());
+    Label_FileName->setText(path);
+    Label_Title->setText(tags.Title);
+    Label_Artist->setText(tags.Artist);
+    Label_Album->setText(tags.Album);
+    Label_FileInfo->clear();
+    Timer_SeekBar->stop();
+    Timer_Time->stop();
+    lblTime->clear();
 }
 
 bool TApp_MEDIAPlayer::IsCurrentEntry(int index, const QString &path)

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -81,6 +82,11 @@ private:
             pipeline = sine + QStringLiteral("! wavenc ! filesink %1").arg(loc);
         else if (name == QLatin1String("a.mp3"))
             pipeline = sine + QStringLiteral("! lamemp3enc ! filesink %1").arg(loc);
+        else if (name == QLatin1String("cbr20.mp3"))
+            // Twenty seconds at a constant bit rate, without a header that gives the length.
+            pipeline = QStringLiteral("audiotestsrc num-buffers=862 samplesperbuffer=1024 freq=440 ! "
+                                      "audio/x-raw,rate=44100,channels=2 ! "
+                                      "lamemp3enc target=bitrate cbr=true bitrate=128 ! filesink %1").arg(loc);
         else if (name == QLatin1String("a.wma"))
             pipeline = sine + QStringLiteral("! avenc_wmav2 ! asfmux ! filesink %1").arg(loc);
         else if (name == QLatin1String("v.wmv"))
@@ -100,7 +106,16 @@ private:
             pipeline = QStringLiteral("concat name=c ! videoconvert ! jpegenc ! avimux ! filesink %1 "
                                       "videotestsrc num-buffers=25 ! video/x-raw,width=160,height=120,framerate=25/1 ! c. "
                                       "videotestsrc num-buffers=25 pattern=ball ! video/x-raw,width=320,height=240,framerate=25/1 ! c.").arg(loc);
-        else if (name == QLatin1String("text.avi"))
+        else if (name == QLatin1String("cut.mp4")) {
+            // An MP4 cut off before its index: the demuxer finds no stream and fails at once.
+            const QString whole = m_dir.Path(QStringLiteral("whole.mp4"));
+            if (!Launch(QStringLiteral("videotestsrc num-buffers=150 ! x264enc ! mp4mux ! filesink location=\"%1\"").arg(whole)))
+                return QString();
+            QFile in(whole);
+            if (!in.open(QIODevice::ReadOnly))
+                return QString();
+            return m_dir.Write(name, in.read(in.size() * 2 / 5));
+        } else if (name == QLatin1String("text.avi"))
             return m_dir.Write(name, "This is a text file, not a film.\r\nSecond line.\r\n");
         else if (name == QLatin1String("random.mp3") || name == QLatin1String("random.wmv")) {
             std::mt19937 gen(name.size());

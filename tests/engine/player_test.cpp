@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,15 @@ TEST_F(PlayerTest, AudioOnlyFilesHideTheVideo)
     }
 }
 
+// An MP3 without a length in its header: the pipeline tells the length only while playing, so
+// until then the estimate of its parser stands in (exact at a constant bit rate).
+TEST_F(PlayerTest, AnMp3KnowsItsLengthWhenItOpens)
+{
+    ASSERT_TRUE(player->Open(Fixture(QStringLiteral("cbr20.mp3"))));
+    EXPECT_NEAR(player->Duration(), 20.06, 0.05);
+    EXPECT_EQ(player->DurationSeconds(), 20);
+}
+
 TEST_F(PlayerTest, VideoOnlyWindowsMediaPlays)
 {
     ASSERT_TRUE(player->Open(Fixture(QStringLiteral("v.wmv"))));
@@ -218,6 +228,84 @@ TEST_F(PlayerTest, UnplayableInputsGiveOneErrorAndNothingPlays)
         player->SetPosition(1.0);
         player->SetRate(2.0);
         EXPECT_EQ(player->Rate(), 1.0);
+    }
+}
+
+TEST_F(PlayerTest, AFileThatFailsToPrerollFailsAtOnce)
+{
+    const QString cut = Fixture(QStringLiteral("cut.mp4"));
+    // A broken container plays no better without its video: a second attempt could wait out
+    // the whole limit where the first failed at once.
+    QStringList log;
+    player->OnLog = [&](const QString &line) { log << line; };
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(player->Open(cut));
+    EXPECT_LT(t.elapsed(), 5000);  // the limit for a pipeline that never prerolls is 15 s
+    Spin(100);
+    EXPECT_EQ(Count(QStringLiteral("Error")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Open")), 0);
+    EXPECT_FALSE(player->IsOpen());
+    EXPECT_TRUE(log.filter(QStringLiteral("alone")).isEmpty()) << log.join(u'\n').toStdString();
+}
+
+// While the first frame is awaited the window's events run. What they ask of the player then:
+// another opening is refused, transport does nothing, a Close gives the opening up (no error),
+// after which opening works again.
+TEST_F(PlayerTest, EventsRunWhileAnOpeningWaitsAndCannotPullItsPipeline)
+{
+    // A sound output that never takes a buffer: the pipeline neither prerolls nor fails.
+    player->AudioSinkDescription = QStringLiteral("valve drop=true ! fakesink sync=true");
+    const QString file = Fixture(QStringLiteral("tone.wav"));
+    struct Case {
+        const char *what;
+        bool reopen;  // open another file after the Close
+    } cases[] = {{"close", false}, {"close and open another", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        int ticks = 0;
+        bool nestedOpen = true, nestedReopen = false;
+        int stateWhileWaiting = -1;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (++ticks != 5)
+                return;
+            EXPECT_TRUE(player->Opening());
+            EXPECT_FALSE(player->IsOpen());
+            nestedOpen = player->Open(Fixture(QStringLiteral("v25.avi")));
+            player->Play();
+            stateWhileWaiting = player->GetPlayState();
+            player->Close();
+            if (c.reopen) {
+                player->AudioSinkDescription = QStringLiteral("fakesink sync=true");
+                nestedReopen = player->Open(Fixture(QStringLiteral("v25.avi")));
+            }
+        });
+        timer.start();
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(player->Open(file));
+        timer.stop();
+        EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_GE(ticks, 5);
+        EXPECT_FALSE(nestedOpen);
+        EXPECT_EQ(stateWhileWaiting, psStopped);
+        EXPECT_FALSE(player->Opening());
+        Spin(100);
+        EXPECT_EQ(Count(QStringLiteral("Error")), 0);
+        EXPECT_EQ(Count(QStringLiteral("Play")), 0);
+        EXPECT_EQ(nestedReopen, c.reopen);
+        EXPECT_EQ(player->IsOpen(), c.reopen);
+        if (c.reopen) {
+            EXPECT_EQ(player->FileName(), Fixture(QStringLiteral("v25.avi")));
+            EXPECT_EQ(events.filter(QStringLiteral("Open")).size(), 1);
+            player->Play();
+            EXPECT_TRUE(WaitEvent(QStringLiteral("Start")));
+            player->Close();
+            player->AudioSinkDescription = QStringLiteral("valve drop=true ! fakesink sync=true");
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -361,6 +362,48 @@ TEST_F(PlayerWindowTest, TheThreeAnswersToAFileThatCannotPlay)
     EXPECT_EQ(window->windowTitle(), AppTitle());
 }
 
+// Files that cannot preroll (MP4s cut off before their index), one after another: each question
+// comes at once, and while it is up the window names the file it asks about, not the one played
+// before.
+TEST_F(PlayerWindowTest, FilesThatCannotPrerollAreAskedAboutOneAfterAnother)
+{
+    NewWindow();
+    const QString tone = CopyOf("tone.wav", QStringLiteral("0 tone.wav"));
+    QStringList bad;
+    for (int i = 1; i <= 3; ++i)
+        bad << CopyOf("cut.mp4", QStringLiteral("%1 cut.mp4").arg(i));
+    OpenPaused({tone, bad[0], bad[1], bad[2]});
+    window->Timer_SeekBarTimer(window->Timer_SeekBar);
+    window->Timer_TimeTimer();
+    ASSERT_FALSE(window->lblTime->text().isEmpty());
+    struct Shown {
+        QString box, fileName, title, caption, time;
+    };
+    QList<Shown> shown;
+    SetMsgBoxAnswerer([&](const QString &text, const QString &, int) {
+        shown << Shown{text, window->Label_FileName->text(), window->Label_Title->text(), window->windowTitle(),
+                       window->lblTime->text()};
+        return IDYES;
+    });
+    QElapsedTimer t;
+    t.start();
+    window->Execute(u"actPlay_Next");
+    ASSERT_TRUE(Settled([&] { return shown.size() == 3 && Player()->EntryCount() == 1; }, kWaitMs));
+    EXPECT_LT(t.elapsed(), 10000);  // an opening that waited out its limit would take 15 s
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QString name = QFileInfo(bad[i]).completeBaseName();
+        EXPECT_EQ(shown[i].box, QStringLiteral("%1\rは再生できません。リストから削除しますか").arg(bad[i]));
+        EXPECT_EQ(shown[i].fileName, bad[i]);
+        EXPECT_EQ(shown[i].title, name);
+        EXPECT_EQ(shown[i].caption, name);
+        EXPECT_EQ(shown[i].time, QString());
+    }
+    // The list is left with the file that plays, and plays it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kWaitMs));
+    EXPECT_EQ(Player()->FileName(), tone);
+}
+
 // The wheel over the seek bar is the window's (zoom, or a skip with the right button held): the
 // bar on its own would move its thumb away from the playing second without seeking. The volume
 // bar keeps the wheel, and the volume follows it.
@@ -479,6 +522,61 @@ TEST_F(PlayerWindowTest, ResumePointAndStartPosition)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning && Player()->Started(); }, kWaitMs));
     EXPECT_LT(Player()->Position(), 1.0);
     EXPECT_EQ(window->SavedIndex, -1);
+}
+
+// Closing the window while a file waits for its first frame (this one never gets it) gives the
+// opening up: the window goes at once, with no question about the file.
+TEST_F(PlayerWindowTest, ClosingWhileAFileOpensEndsAtOnce)
+{
+    const QString tone = CopyOf("tone.wav", QStringLiteral("0 tone.wav")), second = CopyOf("tone.wav", QStringLiteral("1 tone.wav"));
+    struct Case {
+        const char *what;
+        bool fromList;  // opened by a list arriving, else by the next command
+    } cases[] = {{"list", true}, {"next", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NewWindow();
+        window->show();
+        boxes.clear();
+        if (!c.fromList)
+            OpenPaused({tone, second});
+        Player()->AudioSinkDescription = QStringLiteral("valve drop=true ! fakesink sync=true");
+        bool sawOpening = false;
+        QTimer::singleShot(300, window.get(), [&] {
+            sawOpening = Player()->Opening();
+            window->close();
+        });
+        QElapsedTimer t;
+        t.start();
+        if (c.fromList)
+            window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\"").arg(tone));
+        else
+            window->Execute(u"actPlay_Next");
+        EXPECT_TRUE(Settled([&] { return !window->isVisible(); }, kWaitMs));
+        EXPECT_LT(t.elapsed(), 5000);  // the limit for the first frame is 15 s
+        EXPECT_TRUE(sawOpening);
+        EXPECT_FALSE(Player()->Opening());
+        EXPECT_FALSE(Player()->IsOpen());
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    }
+}
+
+// The start position holds for MP3s too, whose length the pipeline knows only once playing.
+TEST_F(PlayerWindowTest, TheStartPositionAppliesToMp3s)
+{
+    NewWindow();
+    const QString c1 = CopyOf("cbr20.mp3", QStringLiteral("c1.mp3")), c2 = CopyOf("cbr20.mp3", QStringLiteral("c2.mp3"));
+    window->MyMessagePanel1TextChange(nullptr, QStringLiteral("/STARTSEC:5 \"%1\" \"%2\"").arg(c1, c2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kWaitMs));
+    EXPECT_LT(Player()->Position(), 4.0);  // the first file of a list starts at its beginning
+    window->MyMessagePanel1TextChange(nullptr, QStringLiteral("/NEXT"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return Player()->ItemIndex == 1 && Player()->GetPlayState() == psRunning && Player()->Started();
+    }, kWaitMs));
+    Player()->Pause();
+    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
+    EXPECT_NEAR(Player()->Position(), 5.0, 0.5);
+    EXPECT_EQ(window->TrackBar_Seek->maximum(), 20);
 }
 
 TEST_F(PlayerWindowTest, CommandAvailabilityFollowsTheListAndTheMedia)
