@@ -30,5 +30,9 @@ function(tavio_tests folder)
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVIO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
       TIMEOUT 300)
+    # Tests on the run's one X server look at what the screen shows: one at a time.
+    if(base MATCHES "_xvfb_test$")
+      set_tests_properties(${target} PROPERTIES RESOURCE_LOCK xvfb_display)
+    endif()
   endforeach()
 endfunction()
