@@ -13,6 +13,7 @@
 #include "shell/appguard.h"
 #include "shell/playerbinding.h"
 #include "shell/startup.h"
+#include "shell/transport.h"
 #include "shell/videoarea.h"
 #include "shell/videodisplay.h"
 #include "shell/videoowner.h"
@@ -45,6 +46,7 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
         MyMessagePanel1TextChange(sender, text);
     };
     CreateControls();  // the panels around the video area "plyMedia", the bars, the timers
+    CreateTransport();
     PlayerBinding = new TMyPlayerBinding(this, m_videoArea);
     CreateCommands();
     CreateOpening();       // extension lists, dialogs
@@ -83,7 +85,7 @@ TApp_MEDIAPlayer::~TApp_MEDIAPlayer()
     qApp->removeEventFilter(this);
     SetApplicationExceptionHandler({});
     Alive = 0;
-    for (QTimer *timer : {Timer_SeekBar, Timer_Time, Timer_Frame, Timer_IsPlay})
+    for (QTimer *timer : {Timer_SeekBar, Timer_Time, Transport->Timer_Frame, Timer_IsPlay})
         timer->stop();
     SetScreenSaverInhibited(false);
     VideoOwner->EndAtClose();
@@ -218,12 +220,10 @@ void TApp_MEDIAPlayer::CreateControls()
     };
     Timer_SeekBar = timer(QStringLiteral("Timer_SeekBar"), 300);
     Timer_Time = timer(QStringLiteral("Timer_Time"), 30);
-    Timer_Frame = timer(QStringLiteral("Timer_Frame"), 100);
     Timer_IsPlay = timer(QStringLiteral("Timer_IsPlay"), 500);
     Timer_IsPlay->setSingleShot(true);
     connect(Timer_SeekBar, &QTimer::timeout, this, [this] { Timer_SeekBarTimer(Timer_SeekBar); });
     connect(Timer_Time, &QTimer::timeout, this, &TApp_MEDIAPlayer::Timer_TimeTimer);
-    connect(Timer_Frame, &QTimer::timeout, this, &TApp_MEDIAPlayer::Timer_FrameTimer);
     connect(Timer_IsPlay, &QTimer::timeout, this, &TApp_MEDIAPlayer::Timer_IsPlayTimer);
 
     connect(TrackBar_Seek, &TMyTrackBar::LeftReleased, this, &TApp_MEDIAPlayer::SeekBarReleased);
@@ -316,6 +316,19 @@ void TApp_MEDIAPlayer::CreateCommands()
     CreateVideoDisplay();
 }
 
+void TApp_MEDIAPlayer::CreateTransport()
+{
+    Transport = new TMyTransport(plyMedia(), TrackBar_Seek, this);
+    connect(Transport, &TMyTransport::skipping, this, [this] { m_gestureActive = false; });
+    connect(Transport, &TMyTransport::skipped, this, [this] { Timer_SeekBarTimer(Timer_SeekBar); });
+    connect(Transport, &TMyTransport::stepped, this, [this] {
+        Timer_SeekBarTimer(nullptr);
+        Timer_TimeTimer();
+    });
+    connect(Transport, &TMyTransport::frameRepeat, this,
+            [this](int direction) { Execute(direction < 0 ? u"actPlay_FrameBack" : u"actPlay_FrameNext"); });
+}
+
 void TApp_MEDIAPlayer::CreateVideoDisplay()
 {
     TMyVideoDisplay::Parts parts;
@@ -328,11 +341,11 @@ void TApp_MEDIAPlayer::CreateVideoDisplay()
     parts.videoSize = Label_VideoSize;
     parts.player = plyMedia();
     parts.commands = Commands;
-    parts.updateLock = &UpdateLock;
+    parts.updateLock = &Transport->UpdateLock;
     parts.alive = [this] { return Alive != 0; };
     parts.refreshCommands = [this] { mnuPopupPopup(); };
-    parts.saveResumePoint = [this] { SaveResumePoint(); };
-    parts.savedIndex = [this] { return SavedIndex; };
+    parts.saveResumePoint = [this] { Transport->SaveResumePoint(); };
+    parts.savedIndex = [this] { return Transport->SavedIndex; };
     Display = new TMyVideoDisplay(std::move(parts), this);
     Display->AttachCommands();
     OnZoomWheel = [this](int delta) { Execute(delta > 0 ? u"actZoom_Up" : u"actZoom_Down"); };
@@ -374,15 +387,15 @@ void TApp_MEDIAPlayer::CloseWindowSteps()
     if (Alive == 0 && !isVisible())
         return;
     Alive = 0;
-    for (QTimer *timer : {Timer_SeekBar, Timer_Time, Timer_Frame, Timer_IsPlay, Timer_GetFile})
+    for (QTimer *timer : {Timer_SeekBar, Timer_Time, Transport->Timer_Frame, Timer_IsPlay, Timer_GetFile})
         timer->stop();
     SetScreenSaverInhibited(false);
     // The video window goes with this window's own and takes the media with it: the entry and
     // second the list stands at are kept now for the settings written at the end (a point
     // already waiting for its file to reopen stays).
-    if (SavedIndex < 0 && (plyMedia()->IsOpen() || plyMedia()->Opening())) {
-        SavedIndex = plyMedia()->ItemIndex;
-        SavedPosition = plyMedia()->IsOpen() ? plyMedia()->Position() : 0;
+    if (Transport->SavedIndex < 0 && (plyMedia()->IsOpen() || plyMedia()->Opening())) {
+        Transport->SavedIndex = plyMedia()->ItemIndex;
+        Transport->SavedPosition = plyMedia()->IsOpen() ? plyMedia()->Position() : 0;
     }
     // A file still waiting for its first frame is given up: the program ends without waiting.
     if (plyMedia()->Opening())

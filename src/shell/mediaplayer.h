@@ -42,6 +42,7 @@ class TMyPlayerBinding;
 class TApp_MEDIAPlaylist;
 class TMyPlayerPort;
 class TMySaveFileDialog;
+class TMyTransport;
 class TMyVideoArea;
 class TMyVideoDisplay;
 class TMyVideoOwner;
@@ -77,8 +78,6 @@ public:
     // continues after it.
     void PropertyStartWrite(const QString &path);
     void PropertyEndWrite(const QString &path);
-    // Pauses and keeps the current entry and second as the resume point.
-    void SaveResumePoint();
     // The volume (0..100) and balance (-100..100) as if their bars were moved there.
     void SetVolumePosition(int position);
     void SetBalancePosition(int position);
@@ -133,11 +132,6 @@ public:
     // The editable list of allowed extensions (the settings dialog's, once it exists).
     QStringList AllowedExtensions;
 
-    // The resume point: the entry and second the next opening continues at (-1: none).
-    int SavedIndex = -1;
-    double SavedPosition = 0;
-    // Where files start (command words START, STARTSEC, STARTTIME); 0: at the beginning.
-    double StartPosition = 0;
 
     QTimer *Timer_GetFile = nullptr;
 
@@ -145,6 +139,8 @@ public:
     TMyDSPlayer *plyMedia() const;
     TMyPlayerBinding *PlayerBinding = nullptr;
     TMyMessagePanel *MyMessagePanel1 = nullptr;
+    // A-B points, rate, skips and frame steps, the resume and start points (transport.h).
+    TMyTransport *Transport = nullptr;
     // Which window the video is drawn into, and the sub-player (videoowner.h).
     TMyVideoOwner *VideoOwner = nullptr;
 
@@ -208,31 +204,16 @@ public:
 
     QTimer *Timer_SeekBar = nullptr;  // 300 ms: information, seek bar, screen saver
     QTimer *Timer_Time = nullptr;     // 30 ms: time display, A-B check
-    QTimer *Timer_Frame = nullptr;    // auto-repeat of the frame buttons
     QTimer *Timer_IsPlay = nullptr;   // one shot after a video size change while stopped
     // The timers' handlers (tests call them). A sender (the timer, a skip, the time display
     // command) lets the seek bar tick re-enable both display timers; none leaves them off.
     void Timer_SeekBarTimer(QObject *sender);
     void Timer_TimeTimer();
-    void Timer_FrameTimer();
     void Timer_IsPlayTimer();
 
     // 1 from the end of creation until the window starts closing.
     int Alive = 0;
-    // A skip or zoom is under way.
-    bool UpdateLock = false;
-    // The A-B repeat points in seconds (0: unset).
-    double PointA = 0, PointB = 0;
-    // Direction of the frame auto-repeat (-1, 0, +1).
-    int FrameDirection = 0;
-    // The rate menu's current index (the tag of the checked rate command; 7 is "1.0").
-    int RateIndex = 7;
 
-    // Seeks within 0..Duration; under A-B repeat a seek outside the points widens them.
-    void SeekTo(double seconds);
-    // Skips by the amount Shift and Ctrl choose (30 s, 90 s with Shift, 1 s with Ctrl, a tenth
-    // of the file with both); direction -1 or +1.
-    void Skip(int direction);
     // The playback component's events, installed by the window.
     void MediaOpen();
     void MediaStart();
@@ -316,6 +297,7 @@ protected:
 
 private:
     void CreateVideoOwner();  // mediaplayer_wallvideo.cpp
+    void CreateTransport();
     void CreateVideoDisplay();
     // --- components and transport ---
     void CreateControls();
@@ -325,7 +307,6 @@ private:
     void CloseWindowSteps();
     void RateExecute(QObject *sender);
     void RepeatExecute(QObject *sender);
-    void FrameStep(int frames, bool byTime);
     void ListDelExecute();
     void FilePropertyExecute();
     void TimeVerboseExecute();
@@ -345,7 +326,6 @@ private:
     QPoint m_gestureStart;
     bool m_gestureActive = false;
     bool m_mediaKeyHeld = false;
-    bool m_frameBusy = false;
     bool m_errorAsked = false;
     const QEvent *m_lastKeyEvent = nullptr;
     int m_lastKeyType = 0;

@@ -11,6 +11,7 @@
 #include "shell/apptitle.h"
 #include "shell/playerbinding.h"
 #include "shell/startup.h"
+#include "shell/transport.h"
 #include "shell/videoarea.h"
 #include "shell/videodisplay.h"
 #include "shell/videoowner.h"
@@ -57,25 +58,25 @@ void TApp_MEDIAPlayer::MediaOpen()
     Command(u"actPlay_FrameNext")->setEnabled(false);
     Command(u"actZoom_Capture")->setEnabled(p->HasVideo());
 
-    if (SavedIndex < 0) {
-        if (StartPosition > 0 && StartPosition <= p->Duration())
-            p->SetPosition(StartPosition);
-    } else if (p->DurationSeconds() > 0 && p->Duration() <= SavedPosition) {
+    if (Transport->SavedIndex < 0) {
+        if (Transport->StartPosition > 0 && Transport->StartPosition <= p->Duration())
+            p->SetPosition(Transport->StartPosition);
+    } else if (p->DurationSeconds() > 0 && p->Duration() <= Transport->SavedPosition) {
         // The point lies past this file's end: it belongs to no later file either, so it goes
         // before the next one opens (else every file, and a one-entry list for ever, resumes
         // there).
-        SavedIndex = -1;
-        SavedPosition = 0;
+        Transport->SavedIndex = -1;
+        Transport->SavedPosition = 0;
         QTimer::singleShot(0, this, [this] {
             plyMedia()->Close();
             plyMedia()->PlayNext();
         });
         return;
     } else {
-        p->SetPosition(SavedPosition);
-        TrackBar_Seek->setValue(int(SavedPosition));
-        SavedIndex = -1;
-        SavedPosition = 0;
+        p->SetPosition(Transport->SavedPosition);
+        TrackBar_Seek->setValue(int(Transport->SavedPosition));
+        Transport->SavedIndex = -1;
+        Transport->SavedPosition = 0;
     }
 
     RateExecute(nullptr);
@@ -237,7 +238,7 @@ void TApp_MEDIAPlayer::Timer_IsPlayTimer()
     Timer_IsPlay->stop();
     const int state = plyMedia()->GetPlayState();
     if (state != psRunning && state != psPaused && plyMedia()->IsOpen())
-        SeekTo(TrackBar_Seek->value());
+        Transport->SeekTo(TrackBar_Seek->value());
 }
 
 void TApp_MEDIAPlayer::mnuPopupPopup()
@@ -309,7 +310,7 @@ void TApp_MEDIAPlayer::SystemSuspend()
     TMyDSPlayer *p = plyMedia();
     if (!p->IsOpen())
         return;
-    SaveResumePoint();
+    Transport->SaveResumePoint();
     p->Close();
     if (p->WallVideo)
         p->StopWallVideo();
@@ -320,10 +321,9 @@ void TApp_MEDIAPlayer::SystemSuspend()
 
 void TApp_MEDIAPlayer::ResetToNoMedia()
 {
-    for (QTimer *timer : {Timer_SeekBar, Timer_Time, Timer_Frame})
+    for (QTimer *timer : {Timer_SeekBar, Timer_Time})
         timer->stop();
-    FrameDirection = 0;
-    UpdateLock = false;
+    Transport->Reset();
     lblTime->clear();
     TrackBar_Seek->setValue(0);
     TrackBar_Seek->setMaximum(0);

@@ -6,6 +6,7 @@
 #include "custom/keybindings.h"
 #include "custom/keycodes.h"
 #include "engine/dsplayer.h"
+#include "shell/transport.h"
 #include "shell/videoarea.h"
 #include "shell/videodisplay.h"
 #include "widgets/heldmodifiers.h"
@@ -195,14 +196,10 @@ bool TApp_MEDIAPlayer::HandleMouseEvent(QObject *watched, QEvent *event)
     // The frame buttons repeat their step while the left button holds them.
     const QVariant direction = watched->property("FrameDirection");
     if (direction.isValid()) {
-        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            FrameDirection = direction.toInt();
-            Timer_Frame->setInterval(500);
-            Timer_Frame->start();
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            FrameDirection = 0;
-            Timer_Frame->stop();
-        }
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            Transport->StartFrameRepeat(direction.toInt());
+        else if (event->type() == QEvent::MouseButtonRelease)
+            Transport->StopFrameRepeat();
         return false;
     }
     if (watched == lblTime) {
@@ -228,7 +225,7 @@ bool TApp_MEDIAPlayer::HandleMouseEvent(QObject *watched, QEvent *event)
         if (delta == 0)
             return false;
         if (wheel->buttons() & Qt::RightButton)
-            Skip(delta > 0 ? -1 : +1);
+            Transport->Skip(delta > 0 ? -1 : +1);
         else if (OnZoomWheel)
             OnZoomWheel(delta);
         return true;

@@ -11,6 +11,7 @@
 #include "platform/uihooks.h"
 #include "playlist/mediaplaylist.h"
 #include "shell/mediaopening.h"
+#include "shell/transport.h"
 #include "shell/videoarea.h"
 #include "shellint/myfiledialogs.h"
 #include "widgets/appinfo.h"
@@ -166,8 +167,8 @@ void TApp_MEDIAPlayer::OpenPaths(const QStringList &given, bool recordHistory)
         player->Unload();
         // A resume point belongs to the list it was taken from.
         if (!resumeAtStart) {
-            SavedIndex = -1;
-            SavedPosition = 0;
+            Transport->SavedIndex = -1;
+            Transport->SavedPosition = 0;
         }
     }
 
@@ -197,7 +198,7 @@ void TApp_MEDIAPlayer::OpenPaths(const QStringList &given, bool recordHistory)
     if (completed) {
         int start = -1;
         if (list->Count() > 0) {
-            if (SavedIndex < 0 && recordHistory) {
+            if (Transport->SavedIndex < 0 && recordHistory) {
                 for (const QString &path : targets.ToStringList()) {
                     const QFileInfo info(path);
                     if (info.isDir())
@@ -208,7 +209,7 @@ void TApp_MEDIAPlayer::OpenPaths(const QStringList &given, bool recordHistory)
                 Q_EMIT historiesChanged();
             }
             TMyStartChoice choice;
-            choice.savedIndex = SavedIndex;
+            choice.savedIndex = Transport->SavedIndex;
             choice.adding = adding;
             choice.random = IsChecked(u"actOpt_Random");
             choice.startCount = startCount;
@@ -220,7 +221,7 @@ void TApp_MEDIAPlayer::OpenPaths(const QStringList &given, bool recordHistory)
         if (list->Count() > 0 && start >= 0) {
             for (int i = startCount; i < list->Count(); ++i)
                 list->Serial(i);
-            if (SavedIndex < 0) {
+            if (Transport->SavedIndex < 0) {
                 if (player->OpenIndex(start))
                     player->Replay();
             } else {

@@ -10,6 +10,7 @@
 #include "playlist/playerport.h"
 #include "shell/playerbinding.h"
 #include "shell/playermenus.h"
+#include "shell/transport.h"
 #include "widgets/busycount.h"
 #include "widgets/commanditem.h"
 #include "widgets/paneltexts.h"
@@ -43,12 +44,12 @@ public:
         return {p->TitleOrName, p->Artist, p->Album, p->Writer, p->Composer, p->Conductor};
     }
     bool ReadTagEnabled() const override { return w->PlayerBinding->ReadTag(); }
-    int SavedIndex() const override { return w->SavedIndex; }
-    double SavedPosition() const override { return w->SavedPosition; }
+    int SavedIndex() const override { return w->Transport->SavedIndex; }
+    double SavedPosition() const override { return w->Transport->SavedPosition; }
     void SetResumePoint(int index, double seconds) override
     {
-        w->SavedIndex = index;
-        w->SavedPosition = seconds;
+        w->Transport->SavedIndex = index;
+        w->Transport->SavedPosition = seconds;
     }
     void RefreshPlayerState() override { w->mnuPopupPopup(); }
     bool PlayerKeyDown(QKeyEvent *event) override { return w->HandlePlaylistKey(event); }

@@ -7,6 +7,7 @@
 #include "lists/mywstrings.h"
 #include "playlist/mediaplaylist.h"
 #include "shell/mediaopening.h"
+#include "shell/transport.h"
 #include "shell/videozoom.h"
 #include "shellint/myfiledialogs.h"
 #include "widgets/heldmodifiers.h"
@@ -108,14 +109,14 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini)
 
     setCheck(QStringLiteral("actOpt_Resume"), ini.ReadBool(QStringLiteral("RESUME"), QStringLiteral("Resume"), false));
     if (IsChecked(u"actOpt_Resume") && !HasStartupArguments && QFileInfo::exists(ResumeListPath())) {
-        SavedIndex = ini.ReadInteger(QStringLiteral("RESUME"), QStringLiteral("Index"), -1);
-        SavedPosition = ini.ReadInteger(QStringLiteral("RESUME"), QStringLiteral("Time"), 0);
+        Transport->SavedIndex = ini.ReadInteger(QStringLiteral("RESUME"), QStringLiteral("Index"), -1);
+        Transport->SavedPosition = ini.ReadInteger(QStringLiteral("RESUME"), QStringLiteral("Time"), 0);
         m_resumeOpening = true;
         OpenPaths({ResumeListPath()}, true);
         m_resumeOpening = false;
     } else {
-        SavedIndex = -1;
-        SavedPosition = 0;
+        Transport->SavedIndex = -1;
+        Transport->SavedPosition = 0;
     }
 }
 
@@ -151,10 +152,10 @@ void TApp_MEDIAPlayer::SaveSettings(TMyIniFile &ini)
     TMyDSPlayer *player = plyMedia();
     ini.WriteBool(QStringLiteral("RESUME"), QStringLiteral("Resume"), IsChecked(u"actOpt_Resume"));
     // A point still waiting for its file to reopen is where the list stands.
-    const bool pending = SavedIndex >= 0;
-    ini.WriteInteger(QStringLiteral("RESUME"), QStringLiteral("Index"), pending ? SavedIndex : player->ItemIndex);
+    const bool pending = Transport->SavedIndex >= 0;
+    ini.WriteInteger(QStringLiteral("RESUME"), QStringLiteral("Index"), pending ? Transport->SavedIndex : player->ItemIndex);
     ini.WriteInteger(QStringLiteral("RESUME"), QStringLiteral("Time"),
-                     int(pending ? SavedPosition : player->Position()));  // whole seconds, cut
+                     int(pending ? Transport->SavedPosition : player->Position()));  // whole seconds, cut
     if (IsChecked(u"actOpt_Resume"))
         WriteResumeList(*player->Playlist());
 

@@ -13,6 +13,7 @@
 #include "shell/commandwords.h"
 #include "shell/playerbinding.h"
 #include "shell/playerwindowtexts.h"
+#include "shell/transport.h"
 #include "tags/taglibrary.h"
 #include "widgets/appinfo.h"
 #include "widgets/busycount.h"
@@ -83,12 +84,12 @@ void TApp_MEDIAPlayer::AttachTransportCommands()
     on(u"actPlay_Replay", [this] { plyMedia()->Replay(); });
     on(u"actPlay_Back", [this] { plyMedia()->PlayBack(); });
     on(u"actPlay_Next", [this] { plyMedia()->PlayNext(); });
-    on(u"actPlay_SkipBack", [this] { Skip(-1); });
-    on(u"actPlay_SkipNext", [this] { Skip(+1); });
-    on(u"actPlay_FrameBack", [this] { FrameStep(ShiftHeld() ? -5 : -1, false); });
-    on(u"actPlay_FrameNext", [this] { FrameStep(ShiftHeld() ? 5 : 1, false); });
-    on(u"actPlay_FrameBack10", [this] { FrameStep(ShiftHeld() ? -20 : -10, false); });
-    on(u"actPlay_FrameNext10", [this] { FrameStep(ShiftHeld() ? 20 : 10, false); });
+    on(u"actPlay_SkipBack", [this] { Transport->Skip(-1); });
+    on(u"actPlay_SkipNext", [this] { Transport->Skip(+1); });
+    on(u"actPlay_FrameBack", [this] { Transport->FrameStep(ShiftHeld() ? -5 : -1, false); });
+    on(u"actPlay_FrameNext", [this] { Transport->FrameStep(ShiftHeld() ? 5 : 1, false); });
+    on(u"actPlay_FrameBack10", [this] { Transport->FrameStep(ShiftHeld() ? -20 : -10, false); });
+    on(u"actPlay_FrameNext10", [this] { Transport->FrameStep(ShiftHeld() ? 20 : 10, false); });
     auto secondStep = [this](double seconds) {
         TMyDSPlayer *p = plyMedia();
         if (!p->IsOpen())
@@ -101,9 +102,9 @@ void TApp_MEDIAPlayer::AttachTransportCommands()
     };
     on(u"actPlay_FrameBack1Sec", [secondStep] { secondStep(ShiftHeld() ? -0.5 : -1.0); });
     on(u"actPlay_FrameNext1Sec", [secondStep] { secondStep(ShiftHeld() ? 0.5 : 1.0); });
-    on(u"actPlay_FrameCaptureBack", [this] { FrameStep(ShiftHeld() ? -5 : -1, true); });
-    on(u"actPlay_FrameCaptureNext", [this] { FrameStep(ShiftHeld() ? 5 : 1, true); });
-    on(u"actPlay_FrameCapturePause", [this] { FrameStep(0, true); });
+    on(u"actPlay_FrameCaptureBack", [this] { Transport->FrameStep(ShiftHeld() ? -5 : -1, true); });
+    on(u"actPlay_FrameCaptureNext", [this] { Transport->FrameStep(ShiftHeld() ? 5 : 1, true); });
+    on(u"actPlay_FrameCapturePause", [this] { Transport->FrameStep(0, true); });
     on(u"actPlay_Mute", [this] {
         plyMedia()->SetVolume(IsChecked(u"actPlay_Mute") ? 0 : barVolume->value());
     });
@@ -123,32 +124,9 @@ void TApp_MEDIAPlayer::AttachTransportCommands()
     });
     for (const char16_t *name : kRepeatCommands)
         Commands->Attach(name, [this](QObject *sender) { RepeatExecute(sender); });
-    on(u"actPlay_RepeatAB_Start", [this] {
-        PointA = plyMedia()->Position();
-        TrackBar_Seek->SetSelStart(TrackBar_Seek->value());
-        // A start at or after the end drops the end: the range runs to the file's end.
-        if (PointB > 0 && PointB <= PointA) {
-            PointB = 0;
-            TrackBar_Seek->SetSelEnd(TrackBar_Seek->maximum());
-        } else if (TrackBar_Seek->SelEnd() < TrackBar_Seek->SelStart()) {
-            TrackBar_Seek->SetSelEnd(TrackBar_Seek->maximum());
-        }
-    });
-    on(u"actPlay_RepeatAB_End", [this] {
-        PointB = plyMedia()->Position();
-        TrackBar_Seek->SetSelEnd(TrackBar_Seek->value());
-        // An end at or before the start moves the start to the file's beginning.
-        if (PointA >= PointB) {
-            PointA = 0;
-            TrackBar_Seek->SetSelStart(0);
-        } else if (TrackBar_Seek->SelEnd() < TrackBar_Seek->SelStart()) {
-            TrackBar_Seek->SetSelStart(0);
-        }
-    });
-    on(u"actPlay_RepeatAB_Reset", [this] {
-        PointA = PointB = 0;
-        TrackBar_Seek->SetSelection(0, 0);
-    });
+    on(u"actPlay_RepeatAB_Start", [this] { Transport->SetPointA(); });
+    on(u"actPlay_RepeatAB_End", [this] { Transport->SetPointB(); });
+    on(u"actPlay_RepeatAB_Reset", [this] { Transport->ResetPoints(); });
     on(u"actOpt_Random", [this] { plyMedia()->PlayMode = IsChecked(u"actOpt_Random") ? pmRandom : pmNormal; });
     on(u"actList_Del", [this] { ListDelExecute(); });
     on(u"Action_FileProperty", [this] { FilePropertyExecute(); });
@@ -176,20 +154,16 @@ void TApp_MEDIAPlayer::ShowOrHideBars()
 void TApp_MEDIAPlayer::RateExecute(QObject *sender)
 {
     // A rate command chosen sets the index; no sender re-applies the current one.
-    if (auto *chosen = qobject_cast<QAction *>(sender)) {
-        const int index = chosen->data().toInt();
-        if (index >= 0 && index < RateCommandCount())
-            RateIndex = index;
-    }
-    QAction *action = Command(RateCommandName(RateIndex));
+    const auto *chosen = qobject_cast<QAction *>(sender);
+    Transport->ApplyRate(chosen ? chosen->data().toInt() : -1);
+    QAction *action = Command(RateCommandName(Transport->RateIndex));
     action->setChecked(true);  // the rate menus' items follow their command
     if (QMenu *menu = MenuNamed(QStringLiteral("mnuPlay_Rate")))
-        menu->setProperty("Tag", RateIndex);
+        menu->setProperty("Tag", Transport->RateIndex);
     QAction *holder = Command(u"actPlay_Rate");
     holder->setIcon(action->icon());
     if (const TMyCommandDef *def = Commands->Definition(action))
         holder->setProperty("ImageIndex", def->ImageIndex);
-    plyMedia()->SetRate(RateOfCommand(RateIndex));
     ReleaseMouseCapture();
 }
 
@@ -210,10 +184,7 @@ void TApp_MEDIAPlayer::RepeatExecute(QObject *sender)
     if (QMenu *menu = MenuNamed(QStringLiteral("mnuPlay_Repeat")))
         menu->setProperty("Tag", index);
     const bool ab = IsChecked(u"actPlay_RepeatAB");
-    if (!ab) {
-        PointA = PointB = 0;
-        TrackBar_Seek->SetSelection(0, 0);
-    }
+    Transport->SetABRepeat(ab);
     for (QStringView name : {u"actPlay_RepeatAB_Start", u"actPlay_RepeatAB_End", u"actPlay_RepeatAB_Reset"})
         Command(name)->setEnabled(ab);
     QAction *holder = Command(u"actPlay_Repeat");
@@ -221,77 +192,6 @@ void TApp_MEDIAPlayer::RepeatExecute(QObject *sender)
     if (const TMyCommandDef *def = Commands->Definition(action))
         holder->setProperty("ImageIndex", def->ImageIndex);
     ReleaseMouseCapture();
-}
-
-void TApp_MEDIAPlayer::SeekTo(double seconds)
-{
-    TMyDSPlayer *p = plyMedia();
-    const double y = std::clamp(seconds, 0.0, std::max(0.0, p->Duration()));
-    p->SetPosition(y);
-    if (IsChecked(u"actPlay_RepeatAB") && PointA >= 0 && PointB > 0) {
-        if (y < PointA) {
-            PointA = y;
-            TrackBar_Seek->SetSelStart(int(y));
-        } else if (y > PointB) {
-            PointB = y;
-            TrackBar_Seek->SetSelEnd(int(y));
-        }
-    }
-}
-
-void TApp_MEDIAPlayer::Skip(int direction)
-{
-    if (UpdateLock)
-        return;
-    UpdateLock = true;
-    m_gestureActive = false;  // a release after a skip is no click
-    TMyDSPlayer *p = plyMedia();
-    if (p->IsOpen()) {
-        const Qt::KeyboardModifiers held = HeldModifiers();
-        const bool shift = held & Qt::ShiftModifier, ctrl = held & Qt::ControlModifier;
-        double amount = 30;
-        if (shift && ctrl)
-            amount = double(p->DurationSeconds() / 10);
-        else if (ctrl)
-            amount = 1;
-        else if (shift)
-            amount = 90;
-        Timer_SeekBar->stop();
-        Timer_Time->stop();
-        SeekTo(p->Position() + direction * amount);
-        Timer_SeekBarTimer(Timer_SeekBar);
-    }
-    platform::ProcessEvents();
-    UpdateLock = false;
-}
-
-void TApp_MEDIAPlayer::FrameStep(int frames, bool byTime)
-{
-    TMyDSPlayer *p = plyMedia();
-    if (!p->IsOpen())
-        return;
-    if (byTime)
-        p->StepFramesByTime(frames);
-    else
-        p->StepFrames(frames);
-    Timer_SeekBarTimer(nullptr);
-    Timer_TimeTimer();
-}
-
-void TApp_MEDIAPlayer::Timer_FrameTimer()
-{
-    if (m_frameBusy)
-        return;
-    m_frameBusy = true;
-    if (FrameDirection != 0)
-        Execute(FrameDirection < 0 ? u"actPlay_FrameBack" : u"actPlay_FrameNext");
-    const int rate = std::max(1, QGuiApplication::styleHints()->keyboardAutoRepeatRate());
-    Timer_Frame->setInterval(std::max(10, 1000 / rate));
-    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
-        Timer_Frame->stop();
-        FrameDirection = 0;
-    }
-    m_frameBusy = false;
 }
 
 void TApp_MEDIAPlayer::Timer_SeekBarTimer(QObject *sender)
@@ -316,7 +216,7 @@ void TApp_MEDIAPlayer::Timer_SeekBarTimer(QObject *sender)
     const int duration = int(std::max<long long>(0, p->DurationSeconds()));
     if (TrackBar_Seek->maximum() != duration)
         TrackBar_Seek->setMaximum(duration);
-    if (!UpdateLock && !(QGuiApplication::mouseButtons() & Qt::LeftButton) && !TrackBar_Seek->Touched())
+    if (!Transport->UpdateLock && !(QGuiApplication::mouseButtons() & Qt::LeftButton) && !TrackBar_Seek->Touched())
         TrackBar_Seek->setValue(int(p->PositionSeconds()));
     if (!IsChecked(u"actOpt_AllowScreenSaver"))
         SetScreenSaverInhibited(true);
@@ -334,9 +234,7 @@ void TApp_MEDIAPlayer::Timer_TimeTimer()
         Timer_Time->stop();
         return;
     }
-    const double position = p->Position();
-    if (IsChecked(u"actPlay_RepeatAB") && PointB > 0 && position >= PointB)
-        SeekTo(PointA);
+    Transport->CheckABJump(p->Position());
     const QString text = PlayerTimeText(IsChecked(u"actDisp_TimeVerbose"), p->Position(), p->Duration());
     if (lblTime->text() != text)
         lblTime->setText(text);
@@ -361,7 +259,7 @@ void TApp_MEDIAPlayer::TimeVerboseExecute()
 void TApp_MEDIAPlayer::SeekBarReleased(const QPoint &pos, bool wasThumbHold)
 {
     if (wasThumbHold) {
-        SeekTo(TrackBar_Seek->value());
+        Transport->SeekTo(TrackBar_Seek->value());
         if (!Timer_Time->isActive())
             Timer_TimeTimer();
         return;
@@ -369,14 +267,14 @@ void TApp_MEDIAPlayer::SeekBarReleased(const QPoint &pos, bool wasThumbHold)
     const SeekBarClick click = SeekBarClickAt(TrackBar_Seek->Metrics(), pos.x());
     switch (click.kind) {
     case SeekBarClick::SkipBack:
-        Skip(-1);
+        Transport->Skip(-1);
         break;
     case SeekBarClick::SkipNext:
-        Skip(+1);
+        Transport->Skip(+1);
         break;
     case SeekBarClick::Position:
         TrackBar_Seek->setValue(click.value);
-        SeekTo(click.value);
+        Transport->SeekTo(click.value);
         break;
     }
     // Paused, the display timers are off: the time shows the new place at once.

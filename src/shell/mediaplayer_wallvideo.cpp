@@ -4,6 +4,7 @@
 
 #include "custom/actionbuilder.h"
 #include "engine/dsplayer.h"
+#include "shell/transport.h"
 #include "shell/videoarea.h"
 #include "shell/videoowner.h"
 #include "widgets/mymessagepanel.h"
@@ -20,7 +21,7 @@ void TApp_MEDIAPlayer::CreateVideoOwner()
     host.uncheckWallpaper = [this] { Command(u"Action_ZoomWallvideo")->setChecked(false); };
     host.monitorIndex = [this] { return int(QGuiApplication::screens().indexOf(screen())); };
     host.releaseMedia = [this] {
-        SaveResumePoint();
+        Transport->SaveResumePoint();
         plyMedia()->Close();
     };
     host.ownPanel = [this] { return MyMessagePanel1->Handle(); };

@@ -9,6 +9,7 @@
 #include "lists/myparam.h"
 #include "platform/appstate.h"
 #include "shell/commandwords.h"
+#include "shell/transport.h"
 #include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
 #include "widgets/busycount.h"
@@ -123,9 +124,9 @@ void Rate(WordContext &c)
         action->trigger();  // as if chosen from the menu
 }
 
-void Start(WordContext &c) { c.window->StartPosition = c.option.ValueFloat() / 1000.0; }
-void StartSec(WordContext &c) { c.window->StartPosition = c.option.ValueInt(); }
-void StartTime(WordContext &c) { c.window->StartPosition = double(ParseTimeText(c.option.Value)); }
+void Start(WordContext &c) { c.window->Transport->StartPosition = c.option.ValueFloat() / 1000.0; }
+void StartSec(WordContext &c) { c.window->Transport->StartPosition = c.option.ValueInt(); }
+void StartTime(WordContext &c) { c.window->Transport->StartPosition = double(ParseTimeText(c.option.Value)); }
 
 void Seek(WordContext &c)
 {
@@ -307,14 +308,6 @@ void TApp_MEDIAPlayer::MyMessagePanel1TextChange(TMyMessagePanel *sender, const 
         sender->Tag = 0;
 }
 
-void TApp_MEDIAPlayer::SaveResumePoint()
-{
-    TMyDSPlayer *player = plyMedia();
-    player->Pause();
-    SavedIndex = player->ItemIndex;
-    SavedPosition = player->Position();
-}
-
 void TApp_MEDIAPlayer::RenameEntries(const QString &oldPath, const QString &newPath)
 {
     TMyDSPlayer *player = plyMedia();
@@ -323,14 +316,14 @@ void TApp_MEDIAPlayer::RenameEntries(const QString &oldPath, const QString &newP
         if (list->Get(i) != oldPath)
             continue;
         if (i == player->ItemIndex && player->IsOpen()) {
-            SaveResumePoint();
+            Transport->SaveResumePoint();
             player->Close();
         }
         list->Put(i, newPath);
     }
     Q_EMIT playlistChanged();
-    if (SavedIndex >= 0 && SavedIndex < list->Count())
-        player->PlayIndex(SavedIndex);
+    if (Transport->SavedIndex >= 0 && Transport->SavedIndex < list->Count())
+        player->PlayIndex(Transport->SavedIndex);
 }
 
 void TApp_MEDIAPlayer::PropertyStartWrite(const QString &path)
@@ -338,16 +331,16 @@ void TApp_MEDIAPlayer::PropertyStartWrite(const QString &path)
     TMyDSPlayer *player = plyMedia();
     if (!player->IsOpen() || player->FileName() != path)
         return;
-    if (SavedIndex < 0)
-        SaveResumePoint();
+    if (Transport->SavedIndex < 0)
+        Transport->SaveResumePoint();
     player->Close();  // the file is no longer held while its tags are written
 }
 
 void TApp_MEDIAPlayer::PropertyEndWrite(const QString &path)
 {
     TMyDSPlayer *player = plyMedia();
-    if (player->EntryCount() > 0 && SavedIndex >= 0 && SavedIndex < player->EntryCount())
-        player->PlayIndex(SavedIndex);
+    if (player->EntryCount() > 0 && Transport->SavedIndex >= 0 && Transport->SavedIndex < player->EntryCount())
+        player->PlayIndex(Transport->SavedIndex);
     Q_EMIT tagsWritten(path);
 }
 

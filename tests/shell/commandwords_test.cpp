@@ -5,6 +5,7 @@
 #include "lists/myparam.h"
 #include "shell/commandwords.h"
 #include "shell/mediaplayer.h"
+#include "shell/transport.h"
 #include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
 #include "support/mediafixtures.h"
@@ -124,10 +125,10 @@ TEST_F(WordsTest, WordsSetWhatTheyName)
         {"/BALANCE:40", [&] { return player->Balance() == 40; }},
         {"/RATE:1.45", [&] { return window.IsChecked(u"actPlay_Rate_15"); }},
         {"/rate:0", [&] { return window.IsChecked(u"actPlay_Rate_01") && !window.IsChecked(u"actPlay_Rate_15"); }},
-        {"/STARTTIME:1:02:03", [&] { return window.StartPosition == 3723; }},
-        {"/STARTTIME:90", [&] { return window.StartPosition == 90; }},
-        {"/STARTSEC:12", [&] { return window.StartPosition == 12; }},
-        {"/START:1500", [&] { return window.StartPosition == 1.5; }},
+        {"/STARTTIME:1:02:03", [&] { return window.Transport->StartPosition == 3723; }},
+        {"/STARTTIME:90", [&] { return window.Transport->StartPosition == 90; }},
+        {"/STARTSEC:12", [&] { return window.Transport->StartPosition == 12; }},
+        {"/START:1500", [&] { return window.Transport->StartPosition == 1.5; }},
         {"/ADD:on", [&] { return window.IsChecked(u"actList_OpenAdd"); }},
         {"/ADD", [&] { return !window.IsChecked(u"actList_OpenAdd"); }},
         {"/RELATIVEPATH:ON", [&] { return window.IsChecked(u"actList_SaveRelativePath"); }},
@@ -185,9 +186,9 @@ TEST_F(WordsTest, RenameAndTagWriteNoticesResumeAtTheSameSecond)
     // A tag write: closed while it runs, then on at the same second.
     Send(window, QStringLiteral("\"/PROPERTY_ONSTARTWRITE:%1\"").arg(a));
     EXPECT_FALSE(player->IsOpen());
-    EXPECT_EQ(window.SavedIndex, 0);
+    EXPECT_EQ(window.Transport->SavedIndex, 0);
     Send(window, QStringLiteral("\"/PROPERTY_ONENDWRITE:%1\"").arg(a));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->IsOpen() && window.SavedIndex < 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->IsOpen() && window.Transport->SavedIndex < 0; }, 10000));
     EXPECT_NEAR(player->Position(), 4.0, 1.0);
 
     // A rename: the entry takes the new name and plays on from where it was.

@@ -7,6 +7,7 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
+#include "shell/transport.h"
 #include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
 #include "support/mediafixtures.h"
@@ -237,10 +238,10 @@ TEST_F(OpenTest, SavingWithoutDialogWritesTheListAndAFailureNamesTheFile)
 TEST_F(OpenTest, AResumePointBelongsToItsList)
 {
     const QString a = Clip(QStringLiteral("a.wav"));
-    window->SavedIndex = 3;
-    window->SavedPosition = 12;
+    window->Transport->SavedIndex = 3;
+    window->Transport->SavedPosition = 12;
     window->OpenPaths({a}, true);
-    EXPECT_EQ(window->SavedIndex, -1);
+    EXPECT_EQ(window->Transport->SavedIndex, -1);
     EXPECT_EQ(window->plyMedia()->ItemIndex, 0);
 }
 

@@ -8,9 +8,10 @@
 #include "engine/playererror.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
-#include "shell/videoowner.h"
 #include "shell/playerwindowtexts.h"
+#include "shell/transport.h"
 #include "shell/videoarea.h"
+#include "shell/videoowner.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
 #include "support/waits.h"
@@ -224,14 +225,14 @@ TEST_F(PlayerWindowTest, ABRepeatPointsAndTheJumpBack)
     for (const Step &s : steps) {
         SCOPED_TRACE(std::string(s.what) + " " + std::to_string(s.at));
         if (std::string(s.what) == "seek") {
-            window->SeekTo(s.at);
+            window->Transport->SeekTo(s.at);
         } else {
             SeekAndSettle(s.at);
             window->Timer_SeekBarTimer(nullptr);
             window->Execute(std::string(s.what) == "A" ? u"actPlay_RepeatAB_Start" : u"actPlay_RepeatAB_End");
         }
-        EXPECT_NEAR(window->PointA, s.pointA, 0.2);
-        EXPECT_NEAR(window->PointB, s.pointB, 0.2);
+        EXPECT_NEAR(window->Transport->PointA, s.pointA, 0.2);
+        EXPECT_NEAR(window->Transport->PointB, s.pointB, 0.2);
     }
     // From 10 to 20: reaching 20 jumps back to 10 within one tick.
     SeekAndSettle(10);
@@ -249,8 +250,8 @@ TEST_F(PlayerWindowTest, ABRepeatPointsAndTheJumpBack)
     // Back to repeating everything: points and selection go.
     window->Command(u"actPlay_RepeatAll")->trigger();
     EXPECT_EQ(Player()->RepeatMode, rmAll);
-    EXPECT_EQ(window->PointA, 0);
-    EXPECT_EQ(window->PointB, 0);
+    EXPECT_EQ(window->Transport->PointA, 0);
+    EXPECT_EQ(window->Transport->PointB, 0);
     EXPECT_EQ(window->TrackBar_Seek->SelEnd(), 0);
     EXPECT_FALSE(window->Command(u"actPlay_RepeatAB_Start")->isEnabled());
 }
@@ -280,7 +281,7 @@ TEST_F(PlayerWindowTest, SkipsByModifierAndStayInsideTheFile)
         ClearHeldModifiers();
         QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
         EXPECT_NEAR(Player()->Position(), c.to, 0.3);
-        EXPECT_FALSE(window->UpdateLock);
+        EXPECT_FALSE(window->Transport->UpdateLock);
     }
 }
 
@@ -498,9 +499,9 @@ TEST_F(PlayerWindowTest, ResumePointAndStartPosition)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.savedPosition);
-        window->SavedIndex = c.savedIndex;
-        window->SavedPosition = c.savedPosition;
-        window->StartPosition = c.startPosition;
+        window->Transport->SavedIndex = c.savedIndex;
+        window->Transport->SavedPosition = c.savedPosition;
+        window->Transport->StartPosition = c.startPosition;
         Player()->Close();
         Player()->PlayIndex(c.open);
         ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -509,19 +510,19 @@ TEST_F(PlayerWindowTest, ResumePointAndStartPosition)
         Player()->Pause();
         QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
         EXPECT_NEAR(Player()->Position(), c.expectPosition, 0.5);
-        EXPECT_EQ(window->SavedIndex, -1);
-        EXPECT_EQ(window->SavedPosition, 0);
+        EXPECT_EQ(window->Transport->SavedIndex, -1);
+        EXPECT_EQ(window->Transport->SavedPosition, 0);
     }
     // A one-entry list whose resume point lies past its end plays once from the start.
     Player()->Close();
     OpenPaused({shortClip});
-    window->SavedIndex = 0;
-    window->SavedPosition = 500;
-    window->StartPosition = 0;
+    window->Transport->SavedIndex = 0;
+    window->Transport->SavedPosition = 500;
+    window->Transport->StartPosition = 0;
     Player()->PlayIndex(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning && Player()->Started(); }, kWaitMs));
     EXPECT_LT(Player()->Position(), 1.0);
-    EXPECT_EQ(window->SavedIndex, -1);
+    EXPECT_EQ(window->Transport->SavedIndex, -1);
 }
 
 // Closing the window while a file waits for its first frame (this one never gets it) gives the
@@ -634,7 +635,7 @@ TEST_F(PlayerWindowTest, RateAndRepeatChoicesAreCheckedAndApplied)
 {
     NewWindow();
     OpenPaused({LongClip()});
-    EXPECT_EQ(window->RateIndex, 7);
+    EXPECT_EQ(window->Transport->RateIndex, 7);
     EXPECT_TRUE(window->IsChecked(u"actPlay_Rate_10"));
     struct Case {
         const char16_t *command;
@@ -643,7 +644,7 @@ TEST_F(PlayerWindowTest, RateAndRepeatChoicesAreCheckedAndApplied)
     } cases[] = {{u"actPlay_Rate_15", 4, 1.5}, {u"actPlay_Rate_05", 12, 0.5}, {u"actPlay_Rate_10", 7, 1.0}};
     for (const Case &c : cases) {
         window->Command(c.command)->trigger();
-        EXPECT_EQ(window->RateIndex, c.index);
+        EXPECT_EQ(window->Transport->RateIndex, c.index);
         EXPECT_TRUE(window->IsChecked(c.command));
         EXPECT_NEAR(Player()->Rate(), c.rate, 0.01);
         EXPECT_EQ(window->Command(u"actPlay_Rate")->property("ImageIndex").toInt(),

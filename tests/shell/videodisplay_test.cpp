@@ -8,9 +8,10 @@
 #include "engine/mediafixtures.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
+#include "shell/transport.h"
+#include "shell/videoarea.h"
 #include "shell/videodisplay.h"
 #include "shell/videoowner.h"
-#include "shell/videoarea.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
 #include "support/waits.h"
@@ -399,7 +400,7 @@ TEST_F(VideoDisplayTest, AMonitorGoneMovesTheWindowAndFullScreenComesBack)
     EXPECT_EQ(window->Display->FullScreenTag, 1);
     EXPECT_TRUE(Player()->IsOpen());
     EXPECT_NEAR(Player()->Position(), 1.5, 0.1);
-    EXPECT_EQ(window->SavedIndex, -1);
+    EXPECT_EQ(window->Transport->SavedIndex, -1);
     EXPECT_FALSE(window->Display->RememberMaxZoom);
     EXPECT_EQ(Area()->geometry(), QRect(-42, 0, 1365, 1024));
 
