@@ -11,6 +11,7 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/aftershown.h"
 #include "shell/appguard.h"
+#include "shell/opener.h"
 #include "shell/playerbinding.h"
 #include "shell/startup.h"
 #include "shell/transport.h"
@@ -49,7 +50,7 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
     CreateTransport();
     PlayerBinding = new TMyPlayerBinding(this, m_videoArea);
     CreateCommands();
-    CreateOpening();       // extension lists, dialogs
+    CreateOpener();        // extension lists, dialogs, histories
     CreatePlaylistPort();  // the playlist window itself comes once this window is shown
     InstallPlayerEvents();
     CreateVideoOwner();    // the video's host window, the sub-player, wallpaper mode
@@ -312,7 +313,6 @@ void TApp_MEDIAPlayer::CreateCommands()
             duplication->setChecked(DuplicationAllowed());
     });
     AttachTransportCommands();
-    AttachOpeningCommands();
     CreateVideoDisplay();
 }
 
@@ -367,12 +367,12 @@ bool TApp_MEDIAPlayer::EnableUserInput() { return Busy->Leave(); }
 
 void TApp_MEDIAPlayer::closeEvent(QCloseEvent *event)
 {
-    if (m_opening) {
+    if (Opener->Opening()) {
         // The search in progress ends first; the window goes once the opening has returned. A
         // file still waiting for its first frame is given up.
         if (plyMedia()->Opening())
             plyMedia()->Close();
-        m_closeAfterOpening = true;
+        Opener->CloseAfterOpening();
         event->ignore();
         return;
     }
@@ -387,7 +387,7 @@ void TApp_MEDIAPlayer::CloseWindowSteps()
     if (Alive == 0 && !isVisible())
         return;
     Alive = 0;
-    for (QTimer *timer : {Timer_SeekBar, Timer_Time, Transport->Timer_Frame, Timer_IsPlay, Timer_GetFile})
+    for (QTimer *timer : {Timer_SeekBar, Timer_Time, Transport->Timer_Frame, Timer_IsPlay, Opener->Timer_GetFile})
         timer->stop();
     SetScreenSaverInhibited(false);
     // The video window goes with this window's own and takes the media with it: the entry and

@@ -10,7 +10,6 @@
 // words).
 
 #include "platform/messagepanel.h"
-#include "shell/openhistory.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -35,13 +34,12 @@ class TMyBusyCount;
 class TMyDSPlayer;
 class TMyIniFile;
 class TMyMessagePanel;
-class TMyOpenFileDialog;
-class TMyOpenFolderDialog;
+class TMyOpener;
+class TMySaveFileDialog;
 class TMyParam;
 class TMyPlayerBinding;
 class TApp_MEDIAPlaylist;
 class TMyPlayerPort;
-class TMySaveFileDialog;
 class TMyTransport;
 class TMyVideoArea;
 class TMyVideoDisplay;
@@ -97,43 +95,13 @@ public:
     // True when the count is still above zero.
     bool EnableUserInput();
 
-    // --- opening (mediaplayer_open.cpp) ---
-    // Turns files, folders and playlist files into playlist entries (added, or replacing the
-    // list, by "開くときに追加(&A)") and starts playback at the right entry; records the open
-    // histories when asked. A second call while one runs only beeps.
+    // --- opening (opener.h; the window's side in mediaplayer_open.cpp) ---
+    // The histories, the dialogs, the opening flag and OpenPaths itself.
+    TMyOpener *Opener = nullptr;
+    // The command words' way in (tests record them here).
     virtual void OpenPaths(const QStringList &paths, bool recordHistory);
-    // "選択フォルダのみ開く": the plain files directly inside the first folder, without its
-    // sub-folders.
     virtual void OpenThisFolderOnly(const QStringList &folders);
-    bool Opening() const { return m_opening; }
-    void Action_FileOpenFileExecute(QObject *sender);
-    void Action_FileOpenFolderExecute(QObject *sender);
-    void Action_FileOpenThisFolderExecute(QObject *sender);
-    void Action_FileSaveAsExecute(QObject *sender);
-    // Paths dropped on a window of the player, in the order given.
-    void DropFiles(const QStringList &paths);
-    // "拡張子を限定する(&X)": the playlist admits the allowed list, or everything not excluded.
-    void ApplyAllowExt();
-    void Timer_GetFileTimer();
-    // A history item was chosen: moved to the top, then opened without a dialog.
-    void OpenFileHistory(const QString &path);
-    void OpenFolderHistory(const QString &path);
-    void OpenThisFolderHistory(const QString &path);
 
-    TMyOpenHistory HistoryOpenFile{QStringLiteral("HISTORY_OPENFILE")};
-    TMyOpenHistory HistoryOpenFolder{QStringLiteral("HISTORY_OPENFOLDER")};
-    TMyOpenHistory HistoryOpenThisFolder{QStringLiteral("HISTORY_OPENTHISFOLDER")};
-    std::unique_ptr<TMyOpenFileDialog> dlgOpenFile;
-    std::unique_ptr<TMyOpenFolderDialog> dlgOpenFolder;
-    std::unique_ptr<TMyOpenFolderDialog> dlgOpenThisFolder;
-    std::unique_ptr<TMySaveFileDialog> dlgSaveList;
-    QWidget *pnlOpenFile = nullptr;  // the check box panels inside the dialogs
-    QWidget *pnlSaveList = nullptr;
-    // The editable list of allowed extensions (the settings dialog's, once it exists).
-    QStringList AllowedExtensions;
-
-
-    QTimer *Timer_GetFile = nullptr;
 
     // The playback component "plyMedia" and what binds the window to it.
     TMyDSPlayer *plyMedia() const;
@@ -278,8 +246,6 @@ public:
     void PlaylistListLoaded();
 
 Q_SIGNALS:
-    // The open histories changed (menus that show them rebuild).
-    void historiesChanged();
     // Entries of the playlist changed their text (a rename): views repaint.
     void playlistChanged();
     // A tag write of the property window ended for the file (views refresh its row).
@@ -298,6 +264,7 @@ protected:
 private:
     void CreateVideoOwner();  // mediaplayer_wallvideo.cpp
     void CreateTransport();
+    void CreateOpener();
     void CreateVideoDisplay();
     // --- components and transport ---
     void CreateControls();
@@ -334,16 +301,8 @@ private:
     TMyVideoArea *m_videoArea = nullptr;  // owns plyMedia, made with the controls
 
     void CreateCommands();
-    void CreateOpening();
-    void AttachOpeningCommands();
-    QString FindProgressText() const;
 
-    bool m_opening = false;
-    bool m_resumeOpening = false;  // the resume list reopened at start keeps its resume point
-    bool m_closeAfterOpening = false;
     bool m_popupForPlaylist = false;
-    int m_foundCount = 0;
-    QString m_foundName;
 };
 
 // The paths of the local files among dropped URLs, in order.

@@ -6,6 +6,7 @@
 #include "engine/dsplayer.h"
 #include "lists/fileutils.h"
 #include "playlist/mediaplaylist.h"
+#include "shell/opener.h"
 #include "shell/playermenus.h"
 #include "shellint/myfiledialogs.h"
 #include "widgets/commanditem.h"
@@ -102,7 +103,7 @@ void TApp_MEDIAPlayer::CreateMenus()
     connect(mnuPopup, &QMenu::aboutToShow, this, makePlaylistWindow);
     connect(mnuPopup, &QMenu::aboutToShow, this, &TApp_MEDIAPlayer::mnuPopupPopup);
 
-    connect(this, &TApp_MEDIAPlayer::historiesChanged, this, &TApp_MEDIAPlayer::RebuildHistoryMenus);
+    connect(Opener, &TMyOpener::historiesChanged, this, &TApp_MEDIAPlayer::RebuildHistoryMenus);
     RebuildHistoryMenus();
 
     // The debug menu: graph files, and two switches only checked here (the log reads them).
@@ -213,12 +214,12 @@ void TApp_MEDIAPlayer::RebuildHistoryMenus()
     struct HistoryMenu {
         QMenu *menu;
         const TMyOpenHistory *history;
-        void (TApp_MEDIAPlayer::*open)(const QString &);
+        void (TMyOpener::*open)(const QString &);
     };
     const HistoryMenu menus[] = {
-        {mnuFile_HistoryOpenFile, &HistoryOpenFile, &TApp_MEDIAPlayer::OpenFileHistory},
-        {mnuFile_HistoryOpenFolder, &HistoryOpenFolder, &TApp_MEDIAPlayer::OpenFolderHistory},
-        {mnuFile_HistoryOpenThisFolder, &HistoryOpenThisFolder, &TApp_MEDIAPlayer::OpenThisFolderHistory},
+        {mnuFile_HistoryOpenFile, &Opener->HistoryOpenFile, &TMyOpener::OpenFileHistory},
+        {mnuFile_HistoryOpenFolder, &Opener->HistoryOpenFolder, &TMyOpener::OpenFolderHistory},
+        {mnuFile_HistoryOpenThisFolder, &Opener->HistoryOpenThisFolder, &TMyOpener::OpenThisFolderHistory},
     };
     for (const HistoryMenu &h : menus) {
         if (!h.menu)
@@ -233,7 +234,7 @@ void TApp_MEDIAPlayer::RebuildHistoryMenus()
             QAction *item = h.menu->addAction(HistoryMenuCaption(path));
             item->setObjectName(QStringLiteral("__History%1").arg(index++));
             const auto open = h.open;
-            connect(item, &QAction::triggered, this, [this, open, path] { (this->*open)(path); });
+            connect(item, &QAction::triggered, Opener, [this, open, path] { (Opener->*open)(path); });
         }
     }
 }

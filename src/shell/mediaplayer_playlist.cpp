@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "playlist/mediaplaylist.h"
 #include "playlist/playerport.h"
+#include "shell/opener.h"
 #include "shell/playerbinding.h"
 #include "shell/playermenus.h"
 #include "shell/transport.h"
@@ -36,7 +37,7 @@ public:
     void EnterBusy() override { w->Busy->Enter(); }
     bool LeaveBusy() override { return w->Busy->Leave(); }
     bool IsBusy() const override { return w->Busy->IsBusy(); }
-    void DropFiles(const QStringList &paths) override { w->DropFiles(paths); }
+    void DropFiles(const QStringList &paths) override { w->Opener->DropFiles(paths); }
     bool TargetsPlayingMedia() const override { return w->TargetsPlayingMedia(); }
     TMyPlayingTags PlayingTags() const override
     {

@@ -7,6 +7,7 @@
 #include "lists/mywstrings.h"
 #include "playlist/mediaplaylist.h"
 #include "shell/mediaopening.h"
+#include "shell/opener.h"
 #include "shell/transport.h"
 #include "shell/videozoom.h"
 #include "shellint/myfiledialogs.h"
@@ -61,7 +62,7 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini)
         Execute(name);
     };
     if (IsChecked(u"Action_OptNotLoadIni") || BothShiftAndCtrl()) {
-        ApplyAllowExt();
+        Opener->ApplyAllowExt();
         show();
         return;
     }
@@ -83,25 +84,25 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini)
     if (ini.SectionExists(QStringLiteral("ALLOWEXT"))) {
         TMyWStrings lines;
         ini.ReadSectionLines(QStringLiteral("ALLOWEXT"), lines);
-        AllowedExtensions = MergeAllowedExtensions(lines.ToStringList());
+        Opener->AllowedExtensions = MergeAllowedExtensions(lines.ToStringList());
     }
-    ApplyAllowExt();
+    Opener->ApplyAllowExt();
     setCheck(QStringLiteral("actPlay_Mute"), ini.ReadBool(QStringLiteral("PLAY"), QStringLiteral("Mute"), false));
     SetVolumePosition(std::clamp(ini.ReadInteger(QStringLiteral("PLAY"), QStringLiteral("Volume"), barVolume->value()), 0, 100));
     SetBalancePosition(
         std::clamp(ini.ReadInteger(QStringLiteral("PLAY"), QStringLiteral("Balance"), barBalance->value()), -100, 100));
-    const QString documents = dlgOpenFile->InitialDir;
-    dlgOpenFile->InitialDir = ini.ReadString(QStringLiteral("DIALOG"), QStringLiteral("OpenFile"), documents);
-    dlgOpenFolder->InitialDir = ini.ReadString(QStringLiteral("DIALOG"), QStringLiteral("OpenFolder"), documents);
-    dlgOpenThisFolder->InitialDir =
+    const QString documents = Opener->dlgOpenFile->InitialDir;
+    Opener->dlgOpenFile->InitialDir = ini.ReadString(QStringLiteral("DIALOG"), QStringLiteral("OpenFile"), documents);
+    Opener->dlgOpenFolder->InitialDir = ini.ReadString(QStringLiteral("DIALOG"), QStringLiteral("OpenFolder"), documents);
+    Opener->dlgOpenThisFolder->InitialDir =
         ini.ReadString(QStringLiteral("DIALOG"), QStringLiteral("OpenThisFolder"), documents);
-    dlgSaveList->InitialDir = ini.ReadString(QStringLiteral("DIALOG"), QStringLiteral("ListPath"), documents);
+    Opener->dlgSaveList->InitialDir = ini.ReadString(QStringLiteral("DIALOG"), QStringLiteral("ListPath"), documents);
     if (dlgSelectGrfFile)
         dlgSelectGrfFile->InitialDir =
             ini.ReadString(QStringLiteral("DIALOG"), QStringLiteral("GraphEditorFile"), documents);
-    for (TMyOpenHistory *history : {&HistoryOpenFile, &HistoryOpenFolder, &HistoryOpenThisFolder})
+    for (TMyOpenHistory *history : {&Opener->HistoryOpenFile, &Opener->HistoryOpenFolder, &Opener->HistoryOpenThisFolder})
         history->Load(ini);
-    Q_EMIT historiesChanged();
+    Q_EMIT Opener->historiesChanged();
     for (const CheckSetting &c : kViewChecks)
         setCheck(S(c.command), ini.ReadBool(S(c.section), S(c.key), c.defaultValue));
 
@@ -111,9 +112,7 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini)
     if (IsChecked(u"actOpt_Resume") && !HasStartupArguments && QFileInfo::exists(ResumeListPath())) {
         Transport->SavedIndex = ini.ReadInteger(QStringLiteral("RESUME"), QStringLiteral("Index"), -1);
         Transport->SavedPosition = ini.ReadInteger(QStringLiteral("RESUME"), QStringLiteral("Time"), 0);
-        m_resumeOpening = true;
-        OpenPaths({ResumeListPath()}, true);
-        m_resumeOpening = false;
+        Opener->OpenResumeList(ResumeListPath());
     } else {
         Transport->SavedIndex = -1;
         Transport->SavedPosition = 0;
@@ -169,17 +168,17 @@ void TApp_MEDIAPlayer::SaveSettings(TMyIniFile &ini)
     for (const CheckSetting &c : kOptionChecks)
         ini.WriteBool(S(c.section), S(c.key), IsChecked(c.command));
     TMyWStrings extensions;
-    for (const QString &ext : AllowedExtensions)
+    for (const QString &ext : Opener->AllowedExtensions)
         extensions.Add(ext);
     ini.WriteSectionLines(QStringLiteral("ALLOWEXT"), extensions);
     for (const CheckSetting &c : kViewChecks)
         ini.WriteBool(S(c.section), S(c.key), IsChecked(c.command));
-    ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("OpenFile"), dlgOpenFile->InitialDir);
-    ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("OpenFolder"), dlgOpenFolder->InitialDir);
-    ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("OpenThisFolder"), dlgOpenThisFolder->InitialDir);
-    ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("ListPath"), dlgSaveList->InitialDir);
+    ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("OpenFile"), Opener->dlgOpenFile->InitialDir);
+    ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("OpenFolder"), Opener->dlgOpenFolder->InitialDir);
+    ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("OpenThisFolder"), Opener->dlgOpenThisFolder->InitialDir);
+    ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("ListPath"), Opener->dlgSaveList->InitialDir);
     if (dlgSelectGrfFile)
         ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("GraphEditorFile"), dlgSelectGrfFile->InitialDir);
-    for (const TMyOpenHistory *history : {&HistoryOpenFile, &HistoryOpenFolder, &HistoryOpenThisFolder})
+    for (const TMyOpenHistory *history : {&Opener->HistoryOpenFile, &Opener->HistoryOpenFolder, &Opener->HistoryOpenThisFolder})
         history->Save(ini);
 }

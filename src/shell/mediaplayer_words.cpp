@@ -9,6 +9,7 @@
 #include "lists/myparam.h"
 #include "platform/appstate.h"
 #include "shell/commandwords.h"
+#include "shell/opener.h"
 #include "shell/transport.h"
 #include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
@@ -114,7 +115,7 @@ void ListSave(WordContext &c)
     // Without a file name there is nothing to save to.
     if (c.option.Value.isEmpty())
         return;
-    c.window->dlgSaveList->FileName = c.option.Value;
+    c.window->Opener->dlgSaveList->FileName = c.option.Value;
     c.window->Execute(u"Action_FileSaveAs");
 }
 

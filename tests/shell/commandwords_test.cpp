@@ -5,6 +5,7 @@
 #include "lists/myparam.h"
 #include "shell/commandwords.h"
 #include "shell/mediaplayer.h"
+#include "shell/opener.h"
 #include "shell/transport.h"
 #include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
@@ -155,7 +156,7 @@ TEST_F(WordsTest, ListSaveWritesOnlyWithAFileName)
     Send(window, QStringLiteral("/LISTSAVE:"));
     EXPECT_TRUE(m_messages.isEmpty());
     const QString target = m_files.Path(QStringLiteral("saved.m3u8"));
-    window.dlgSaveList->FilterIndex = 5;
+    window.Opener->dlgSaveList->FilterIndex = 5;
     Send(window, QStringLiteral("\"/LISTSAVE:%1\"").arg(target));
     EXPECT_EQ(TestDir::Read(target), (a + QStringLiteral("\r\n")).toUtf8());
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();

@@ -7,6 +7,7 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
+#include "shell/opener.h"
 #include "shell/transport.h"
 #include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
@@ -109,8 +110,8 @@ TEST_F(OpenTest, ADroppedFolderExecutableAndFileGiveTheFoldersMediaAndTheFile)
     EXPECT_EQ(Entries(*window), (QStringList{folder + QStringLiteral("/第1話.wav"), folder + QStringLiteral("/第2話.wav"),
                                              folder + QStringLiteral("/第十話.wav"), folder + QStringLiteral("/sub/１２.wav"),
                                              file}));
-    EXPECT_EQ(window->HistoryOpenFolder.Items(), QStringList{folder});
-    EXPECT_EQ(window->HistoryOpenFile.Items(), QStringList{file});
+    EXPECT_EQ(window->Opener->HistoryOpenFolder.Items(), QStringList{folder});
+    EXPECT_EQ(window->Opener->HistoryOpenFile.Items(), QStringList{file});
 }
 
 TEST_F(OpenTest, ASecondOpeningDuringALongCollectionOnlyBeeps)
@@ -128,7 +129,7 @@ TEST_F(OpenTest, ASecondOpeningDuringALongCollectionOnlyBeeps)
         TMyDSPlaylist *list = window->plyMedia()->Playlist();
         ASSERT_TRUE(list->OnFileFound);
         list->OnFileFound(list, 7, QStringLiteral("/x/曲.mp3"));
-        window->Timer_GetFileTimer();
+        window->Opener->Timer_GetFileTimer();
         captionWhileCollecting = window->windowTitle();
         listCaptionWhileCollecting = playlist->windowTitle();
         window->OpenPaths({other}, true);
@@ -142,7 +143,7 @@ TEST_F(OpenTest, ASecondOpeningDuringALongCollectionOnlyBeeps)
     EXPECT_EQ(listCaptionWhileCollecting, QStringLiteral("[7] /x/曲.mp3"));
     // The playlist window's caption is back at rest once the list is loaded.
     EXPECT_EQ(playlist->windowTitle(), QStringLiteral("プレイリスト"));
-    EXPECT_FALSE(window->Opening());
+    EXPECT_FALSE(window->Opener->Opening());
 }
 
 TEST_F(OpenTest, EscapeEndsALongCollectionWhileInputIsOff)
@@ -167,7 +168,7 @@ TEST_F(OpenTest, EscapeEndsALongCollectionWhileInputIsOff)
     ASSERT_TRUE(pressed);
     EXPECT_LT(window->plyMedia()->EntryCount(), 3000);
     EXPECT_FALSE(window->plyMedia()->IsOpen());
-    EXPECT_FALSE(window->Opening());
+    EXPECT_FALSE(window->Opener->Opening());
     EXPECT_FALSE(platform::EscapeKeyDown());
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
 }
@@ -197,20 +198,20 @@ TEST_F(OpenTest, AddingThatFindsNothingLeavesPlaybackAlone)
 TEST_F(OpenTest, TheOpenDialogOpensSeveralFilesAndCancelChangesNothing)
 {
     const QString a = Clip(QStringLiteral("d/a.wav")), b = Clip(QStringLiteral("d/b.wav"));
-    window->dlgOpenFile->InitialDir = m_files.Path(QStringLiteral("d"));
+    window->Opener->dlgOpenFile->InitialDir = m_files.Path(QStringLiteral("d"));
     bool panelInside = false;
     SetFileDialogHook([&](QFileDialog *dialog) {
-        panelInside = dialog->isAncestorOf(window->pnlOpenFile) && window->pnlOpenFile->isVisible();
+        panelInside = dialog->isAncestorOf(window->Opener->pnlOpenFile) && window->Opener->pnlOpenFile->isVisible();
         dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"))->clearSelection();
         dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"a.wav\" \"b.wav\""));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     window->Command(u"Action_FileOpenFile")->trigger();
     EXPECT_TRUE(panelInside);
-    EXPECT_FALSE(window->pnlOpenFile->isVisible());
+    EXPECT_FALSE(window->Opener->pnlOpenFile->isVisible());
     EXPECT_EQ(Entries(*window), (QStringList{a, b}));
     EXPECT_EQ(window->plyMedia()->ItemIndex, 0);
-    EXPECT_EQ(window->HistoryOpenFile.Items(), (QStringList{b, a}));
+    EXPECT_EQ(window->Opener->HistoryOpenFile.Items(), (QStringList{b, a}));
 
     SetFileDialogHook([](QFileDialog *dialog) { dialog->reject(); });
     window->Command(u"Action_FileOpenFile")->trigger();
@@ -222,8 +223,8 @@ TEST_F(OpenTest, SavingWithoutDialogWritesTheListAndAFailureNamesTheFile)
 {
     const QString a = Clip(QStringLiteral("a.wav"));
     window->OpenPaths({a}, true);
-    window->dlgSaveList->FileName = m_files.Path(QStringLiteral("out/list"));
-    window->dlgSaveList->FilterIndex = 1;
+    window->Opener->dlgSaveList->FileName = m_files.Path(QStringLiteral("out/list"));
+    window->Opener->dlgSaveList->FilterIndex = 1;
     window->Execute(u"Action_FileSaveAs");
     ASSERT_EQ(m_messages.size(), 1);  // the folder does not exist
     EXPECT_TRUE(m_messages[0].startsWith(m_files.Path(QStringLiteral("out/list")))) << m_messages[0].toStdString();
@@ -255,10 +256,10 @@ TEST_F(OpenTest, ThisFolderOnlyOpensTheFilesDirectlyInsideAndRecordsItsOwnHistor
     window->OpenThisFolderOnly({folder});
     QStringList entries = Entries(*window);
     EXPECT_EQ(entries, (QStringList{b, a}));  // number-aware order, no sub-folder, no text file
-    EXPECT_EQ(window->HistoryOpenThisFolder.Items(), QStringList{folder});
-    EXPECT_TRUE(window->HistoryOpenFile.Items().isEmpty());
-    EXPECT_TRUE(window->HistoryOpenFolder.Items().isEmpty());
-    EXPECT_EQ(window->dlgOpenThisFolder->InitialDir, m_files.Root() + QLatin1Char('/'));
+    EXPECT_EQ(window->Opener->HistoryOpenThisFolder.Items(), QStringList{folder});
+    EXPECT_TRUE(window->Opener->HistoryOpenFile.Items().isEmpty());
+    EXPECT_TRUE(window->Opener->HistoryOpenFolder.Items().isEmpty());
+    EXPECT_EQ(window->Opener->dlgOpenThisFolder->InitialDir, m_files.Root() + QLatin1Char('/'));
 }
 
 TEST_F(OpenTest, VolumeMuteAndBalanceComeBackWithTheSettings)

@@ -4,8 +4,9 @@
 #include "custom/actionbuilder.h"
 #include "custom/commandcatalogue.h"
 #include "shell/mediaplayer.h"
-#include "shell/videoowner.h"
+#include "shell/opener.h"
 #include "shell/playermenus.h"
+#include "shell/videoowner.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
 #include "widgets/appinfo.h"
@@ -203,10 +204,10 @@ TEST_F(PlayerMenusTest, StraySeparatorsCollapseInTheMainAndContextMenusOnly)
 TEST_F(PlayerMenusTest, HistoryMenusShowAmpersandsAndOpenTheirPath)
 {
     const QString path = m_home.Path(QStringLiteral("Tom & Jerry.mp3"));
-    window->HistoryOpenFile.AddHistory(m_home.Path(QStringLiteral("older.mp3")));
-    window->HistoryOpenFile.AddHistory(path);
-    window->HistoryOpenFolder.AddHistory(m_home.Root());
-    Q_EMIT window->historiesChanged();
+    window->Opener->HistoryOpenFile.AddHistory(m_home.Path(QStringLiteral("older.mp3")));
+    window->Opener->HistoryOpenFile.AddHistory(path);
+    window->Opener->HistoryOpenFolder.AddHistory(m_home.Root());
+    Q_EMIT window->Opener->historiesChanged();
     const QList<QAction *> files = window->mnuFile_HistoryOpenFile->actions();
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(files[0]->text(), m_home.Path(QStringLiteral("Tom && Jerry.mp3")));
@@ -217,7 +218,7 @@ TEST_F(PlayerMenusTest, HistoryMenusShowAmpersandsAndOpenTheirPath)
     EXPECT_EQ(window->opened, QStringList{path});
     // The menu was rebuilt (the item moved up stays first), the old items go later.
     EXPECT_EQ(window->mnuFile_HistoryOpenFile->actions().size(), 2);
-    EXPECT_EQ(window->HistoryOpenFile.Items().first(), path);
+    EXPECT_EQ(window->Opener->HistoryOpenFile.Items().first(), path);
 }
 
 TEST_F(PlayerMenusTest, CommandsWithoutHandlerStayDisabledExceptHolders)
