@@ -10,6 +10,7 @@
 #include "platform/appstate.h"
 #include "shell/commandwords.h"
 #include "shellint/myfiledialogs.h"
+#include "shellint/mysearchlist.h"
 #include "widgets/busycount.h"
 #include "widgets/heldmodifiers.h"
 #include "widgets/mymessagepanel.h"
@@ -153,6 +154,9 @@ void ZoomNormal(WordContext &c)
     }
 }
 
+// The site list of another player, or the site another window chose.
+void SearchSites(WordContext &c) { HandleSearchListWord(c.option, SearchList()); }
+
 void StartWrite(WordContext &c) { c.window->PropertyStartWrite(c.option.Value); }
 void EndWrite(WordContext &c) { c.window->PropertyEndWrite(c.option.Value); }
 
@@ -238,6 +242,8 @@ const Word kWords[] = {
     {u"PROPERTY_ONSTARTWRITE", StartWrite},
     {u"PROPERTY_ONENDWRITE", EndWrite},
     {u"PROPERTY_ONCANCELWRITE", EndWrite},
+    {u"SEARCHLIST_CHANGE", SearchSites},
+    {u"SEARCHINDEX", SearchSites},
     {u"TESTSTATE", TestState},
 };
 
