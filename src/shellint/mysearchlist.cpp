@@ -88,14 +88,9 @@ void TMySearchList::SetCurrentIndex(int index)
     Q_EMIT currentIndexChanged(index);
 }
 
-void TMySearchList::Append(const QString &title, const QString &prefix, const QString &suffix)
-{
-    Insert(Count(), title, prefix, suffix);
-}
-
 void TMySearchList::Add(const QString &title, const QString &prefix, const QString &suffix)
 {
-    Append(title, prefix, suffix);
+    Insert(Count(), title, prefix, suffix);
 }
 
 void TMySearchList::Insert(int index, const QString &title, const QString &prefix, const QString &suffix)
@@ -154,7 +149,7 @@ void TMySearchList::ResetToDefaults()
     BeginUpdate();
     Clear();
     for (const TMyDefaultSite &site : kDefaultSites)
-        Append(site.Title.toString(), site.Prefix.toString(), QString());
+        Add(site.Title.toString(), site.Prefix.toString(), QString());
     m_current = 0;
     EndUpdate();
     Changed();
@@ -191,25 +186,29 @@ void TMySearchList::LoadFromText(QStringView text)
     whole.replace(QLatin1String("\"\""), QLatin1String("\""));
     TMyWStrings lines;
     lines.SetTextStr(whole);
-    TMySearchList read;
-    read.Clear();
+    QList<QStringList> sites;
     for (int i = 0; i < lines.Count(); ++i) {
         const QString line = lines.Get(i);
         if (line.isEmpty())
             continue;
+        // Title and prefix end at the first two tabs; the suffix is the rest.
         const qsizetype tab1 = line.indexOf(u'\t');
         const qsizetype tab2 = tab1 < 0 ? -1 : line.indexOf(u'\t', tab1 + 1);
-        read.Add(line.left(tab1 < 0 ? line.size() : tab1), tab1 < 0 ? QString() : line.mid(tab1 + 1, tab2 < 0 ? -1 : tab2 - tab1 - 1),
-                 tab2 < 0 ? QString() : line.mid(tab2 + 1));
+        const QString title = tab1 < 0 ? line : line.left(tab1);
+        const QString prefix = tab1 < 0 ? QString() : line.mid(tab1 + 1, tab2 < 0 ? -1 : tab2 - tab1 - 1);
+        sites.append({title, prefix, tab2 < 0 ? QString() : line.mid(tab2 + 1)});
     }
-    if (read.SaveToText() == SaveToText())
+    bool same = sites.size() == Count();
+    for (int i = 0; same && i < Count(); ++i)
+        same = sites[i] == QStringList{Title(i), Prefix(i), Suffix(i)};
+    if (same)
         return;
     const int current = m_current;
     Changing();
     BeginUpdate();
     Clear();
-    for (int i = 0; i < read.Count(); ++i)
-        Append(read.Title(i), read.Prefix(i), read.Suffix(i));
+    for (const QStringList &site : sites)
+        Add(site[0], site[1], site[2]);
     if (current >= 0 && current < Count())
         m_current = current;
     EndUpdate();
@@ -283,7 +282,10 @@ bool HandleSearchListWord(const TMyParamOption &option, TMySearchList &list)
         return true;
     }
     if (option.NameIs(u"SEARCHINDEX")) {
-        list.SetCurrentIndex(option.ValueInt());
+        bool isNumber = false;
+        const int index = option.Value.trimmed().toInt(&isNumber);
+        if (isNumber)
+            list.SetCurrentIndex(index);
         return true;
     }
     return false;

@@ -92,7 +92,6 @@ Q_SIGNALS:
     void currentIndexChanged(int index);
 
 private:
-    void Append(const QString &title, const QString &prefix, const QString &suffix);
     void SetField(TMyWStrings &list, int index, const QString &text);
 
     int m_current = -1;

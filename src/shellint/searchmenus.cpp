@@ -41,6 +41,7 @@ void BuildSiteMenu(QMenu *menu, const TMySiteClick &onClick)
         auto *item = new QAction(list.Title(i), menu);
         item->setObjectName(i == 0 ? name : name + QString::number(i));
         item->setCheckable(true);
+        item->setIconVisibleInMenu(false);  // menus show no images
         item->setProperty(kSiteIndex, i);
         group->addAction(item);
         QObject::connect(item, &QAction::triggered, menu, [onClick, i] {
@@ -52,6 +53,7 @@ void BuildSiteMenu(QMenu *menu, const TMySiteClick &onClick)
     menu->addSeparator()->setObjectName(name + QStringLiteral("Line"));
     QAction *edit = menu->addAction(QStringLiteral("検索サイト編集"));
     edit->setObjectName(name + QStringLiteral("SiteEdit"));
+    edit->setIconVisibleInMenu(false);
     QObject::connect(edit, &QAction::triggered, menu, [] { ShowSearchSiteList(); });
     MarkCurrentSite(menu);
 }

@@ -144,9 +144,12 @@ TEST(SearchList, MessageValueCarriesTheListToAPeer)
     for (const TMyParamOption &o : TMyParam(SearchIndexText(42, 1)).Options)
         HandleSearchListWord(o, received);
     EXPECT_EQ(received.CurrentIndex(), 1);
-    for (const TMyParamOption &o : TMyParam(SearchIndexText(42, 7)).Options)
-        HandleSearchListWord(o, received);
-    EXPECT_EQ(received.CurrentIndex(), 1);  // no such site
+    for (const QString &junk : {SearchIndexText(42, 7), QStringLiteral("/FROM:42 /SEARCHINDEX:x"),
+                                QStringLiteral("/FROM:42 /SEARCHINDEX")}) {
+        for (const TMyParamOption &o : TMyParam(junk).Options)
+            HandleSearchListWord(o, received);
+        EXPECT_EQ(received.CurrentIndex(), 1) << junk.toStdString();  // no such site
+    }
 }
 
 TEST(SearchList, MalformedMessageValuesDecodeAsTheyStand)
