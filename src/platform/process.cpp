@@ -19,6 +19,12 @@ QByteArray UriOf(const QString &pathOrUrl)
     return QUrl::fromLocalFile(pathOrUrl).toEncoded();
 }
 
+DesktopOpener &Opener()
+{
+    static DesktopOpener opener;
+    return opener;
+}
+
 } // namespace
 
 qint64 StartProgram(const QString &program, const QStringList &arguments)
@@ -35,6 +41,8 @@ bool OpenWithDesktop(const QString &pathOrUrl)
 {
     if (pathOrUrl.isEmpty())
         return false;
+    if (Opener())
+        return Opener()(pathOrUrl);
     const QByteArray uri = UriOf(pathOrUrl);
     GError *error = nullptr;
     const bool ok = g_app_info_launch_default_for_uri(uri.constData(), nullptr, &error);
@@ -42,6 +50,8 @@ bool OpenWithDesktop(const QString &pathOrUrl)
         g_error_free(error);
     return ok;
 }
+
+void SetDesktopOpener(DesktopOpener opener) { Opener() = std::move(opener); }
 
 bool ShowItemProperties(const QString &path)
 {

@@ -168,6 +168,17 @@ public:
     // when nothing is selected or the block is already at that end.
     void MoveSelection(int places);
 
+    // --- web search (mediaplaylist_search.cpp) ---
+    // The text a search command looks up: from the playing media's tags when commands refer to
+    // it, else from the tag read anew from the cursor row's file; empty when there is none.
+    QString SearchText(QStringView command) const;
+    // Each search command enabled while its text is not empty.
+    void SearchCommandStates();
+    // The search menu (the six searches and the site menu) and the site menu alone, which the
+    // player's search buttons show.
+    QMenu *mnuSearch = nullptr;
+    QMenu *mnuSearch_SelectSite = nullptr;
+
     // --- settings (mediaplaylist_settings.cpp) ---
     void LoadSettings(TMyIniFile &ini);
     void SaveSettings(TMyIniFile &ini);
@@ -201,6 +212,8 @@ private:
     void CreateControls();
     void CreateCommands();
     void CreateMenus();
+    void CreateSearchMenus();
+    void AttachSearchCommands();
     void CreateToolBars();
     void ConnectPlayer();
     void CreateInfoPanel();

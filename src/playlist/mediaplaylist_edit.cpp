@@ -45,12 +45,10 @@ constexpr TMyMoveCommand kMoveCommands[] = {
 const QStringView kCopyCommands[] = {u"actListEdit_CopyFileName", u"actListEdit_CopyMediaPath",
                                      u"actListEdit_CopyMediaName", u"actListEdit_CopyMainFileName"};
 
-// Commands whose work comes with the file commands, the send-to menu and the web search.
+// Commands whose work comes with the file commands and the send-to menu.
 const QStringView kLaterCommands[] = {
     u"actFileCmd",         u"actFileCmd_Rename",    u"actFileCmd_MoveAs",      u"actFileCmd_Move",
-    u"actFileCmd_CopyAs",  u"actFileCmd_Copy",      u"actFileCmd_Trash",       u"Action_Search",
-    u"Action_SearchTitle", u"Action_SearchArtist",  u"Action_SearchAlbum",     u"Action_SearchComposer",
-    u"Action_SearchWriter", u"Action_SearchConductor", u"Action_SearchSelectSite"};
+    u"actFileCmd_CopyAs",  u"actFileCmd_Copy",      u"actFileCmd_Trash"};
 
 QString CopiedText(QStringView command, const QString &path)
 {
@@ -113,6 +111,7 @@ void TApp_MEDIAPlaylist::CreateCommands()
             if (!InfoText(row).isEmpty())
                 SetClipboardText(InfoText(row));
         });
+    AttachSearchCommands();
     for (QStringView name : {u"Action_List_Edit", u"actSort", u"actSort_PartOf"})
         Commands->Attach(name, [](QObject *) {});
     for (QStringView name : kLaterCommands) {
@@ -367,4 +366,5 @@ void TApp_MEDIAPlaylist::mnuInfoPopup()
     const QStringView copies[] = {u"actInfo_CopyTitle", u"actInfo_CopyArtist", u"actInfo_CopyAlbum"};
     for (int row = 0; row < 3; ++row)
         Command(copies[row])->setEnabled(!InfoText(row).isEmpty());
+    SearchCommandStates();
 }

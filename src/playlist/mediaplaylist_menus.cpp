@@ -64,7 +64,8 @@ constexpr TMyMenuEntry kSearchRows[] = {
     C(0, u"mniSearch_Title", u"Action_SearchTitle"),       C(0, u"mniSearch_Artist", u"Action_SearchArtist"),
     C(0, u"mniSearch_Album", u"Action_SearchAlbum"),       C(0, u"mniSearch_Composer", u"Action_SearchComposer"),
     C(0, u"mniSearch_Writer", u"Action_SearchWriter"),     C(0, u"mniSearch_Conductor", u"Action_SearchConductor"),
-    S(0, u"mniSearch_Sep1"),                               C(0, u"mniSearch_SelectSite", u"Action_SearchSelectSite"),
+    S(0, u"mniSearch_Sep1"),
+    C(0, u"mniSearch_SelectSite", u"Action_SearchSelectSite").Sub(u"mniSearch_SelectSite"),  // the site menu
 };
 
 constexpr TMyMenuEntry kListCopyRows[] = {
@@ -249,6 +250,9 @@ void TApp_MEDIAPlaylist::CreateMenus()
     connect(mnuInfo, &QMenu::aboutToShow, this, &TApp_MEDIAPlaylist::mnuInfoPopup);
     mnuEdit = menu(QStringLiteral("mnuEdit"), kEditRows);
     connect(mnuEdit, &QMenu::aboutToShow, this, &TApp_MEDIAPlaylist::mnuEditPopup);
+    mnuSearch = menu(QStringLiteral("mnuSearch"), kSearchRows);
+    mnuSearch_SelectSite = NewMenu(QStringLiteral("mnuSearch_SelectSite"), this);
+    CreateSearchMenus();
     mnuFind_FindHistory = NewMenu(QStringLiteral("mnuFind_FindHistory"), this);
     btnToolFind_FindHistory->setMenu(nullptr);
 }

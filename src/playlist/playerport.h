@@ -6,6 +6,8 @@
 // asks it about the playing media. The player window implements the port over its playback
 // component; tests pass a fake that records what the window asked for.
 
+#include "platform/messagepanel.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -74,6 +76,9 @@ public:
     virtual void ShowPlayer() {}
     // Opens the property window of a file.
     virtual void ShowProperty(const QString &fileName) { (void)fileName; }
+    // The player window's message panel: the sender the other windows are told about when a
+    // search site is chosen here.
+    virtual platform::PanelHandle MessagePanelHandle() const { return 0; }
 
 Q_SIGNALS:
     // The playlist's length changed outside the playlist window (an entry deleted elsewhere).

@@ -117,6 +117,8 @@ public:
     void CreateMenus();
     // The two tool bars, filled with their buttons; the window's layout places them.
     void CreateToolBars();
+    // The buttons that show menus of the playlist window get them (once that window exists).
+    void AttachPlaylistMenus();
     QToolBar *ToolBar_Main = nullptr;
     QToolBar *ToolBar_Play = nullptr;
     // The menus (objectName = the component name). mnuMain holds the menu bar's items.

@@ -6,6 +6,7 @@
 #include "engine/dsplayer.h"
 #include "lists/showntext.h"
 #include "platform/screensaver.h"
+#include "playlist/mediaplaylist.h"
 #include "playlist/playerport.h"
 #include "shell/appguard.h"
 #include "shell/apptitle.h"
@@ -275,6 +276,9 @@ void TApp_MEDIAPlayer::mnuPopupPopup()
     if (auto *listItem = findChild<TMyCommandItem *>(QStringLiteral("mniPList_Disp")))
         listItem->SetOwnCaption(m_popupForPlaylist ? QStringLiteral("プレイヤーを表示(&P)") : QStringLiteral("リストを表示(&L)"));
     m_popupForPlaylist = false;
+    // The searches by tag field follow the media they would look up.
+    if (App_MEDIAPlaylist)
+        App_MEDIAPlaylist->SearchCommandStates();
 }
 
 bool TApp_MEDIAPlayer::TargetsPlayingMedia() const

@@ -9,8 +9,11 @@
 #include "shell/opener.h"
 #include "shell/playermenus.h"
 #include "shellint/myfiledialogs.h"
+#include "shellint/mysearchlist.h"
+#include "shellint/searchmenus.h"
 #include "widgets/commanditem.h"
 #include "widgets/menubuilder.h"
+#include "widgets/mymessagepanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,6 +106,16 @@ void TApp_MEDIAPlayer::CreateMenus()
     connect(mnuPopup, &QMenu::aboutToShow, this, makePlaylistWindow);
     connect(mnuPopup, &QMenu::aboutToShow, this, &TApp_MEDIAPlayer::mnuPopupPopup);
 
+    // The web search site menus; a site chosen there is told to the other windows.
+    const auto selectSite = [this](int index) { SelectSearchSite(MyMessagePanel1 ? MyMessagePanel1->Handle() : 0, index); };
+    RegisterSiteMenu(mnuMain->findChild<QMenu *>(QStringLiteral("mniSearch_SelectSite")), selectSite);
+    RegisterSiteMenu(mnuPopup->findChild<QMenu *>(QStringLiteral("mniPSearch_SelectSite")), selectSite);
+    // Every change of the list goes to the other processes (the settings' load is the first).
+    connect(&SearchList(), &TMySearchList::changed, this, [this] {
+        if (MyMessagePanel1)
+            BroadcastSearchList(MyMessagePanel1->Handle());
+    });
+
     connect(Opener, &TMyOpener::historiesChanged, this, &TApp_MEDIAPlayer::RebuildHistoryMenus);
     RebuildHistoryMenus();
 
@@ -140,6 +153,29 @@ void TApp_MEDIAPlayer::CreateToolBars()
     BuildToolBar(ToolBar_Play, PlayToolBarTable(), lookup, menus, QSize(25, 25));
     ToolBar_Play->hide();
     DisableUnhandledCommands();
+}
+
+void TApp_MEDIAPlayer::AttachPlaylistMenus()
+{
+    // The buttons were made before the playlist window; its menus join them now.
+    const TMyMenuLookup menus = [this](QStringView name) -> QMenu * {
+        if (!name.startsWith(kPlaylistCommandPrefix) || !App_MEDIAPlaylist)
+            return nullptr;
+        return App_MEDIAPlaylist->findChild<QMenu *>(name.mid(kPlaylistCommandPrefix.size()).toString());
+    };
+    const struct {
+        QToolBar *bar;
+        std::span<const TMyToolEntry> table;
+        QSize buttonSize;
+    } bars[] = {{ToolBar_Main, MainToolBarTable(), QSize(25, 24)}, {ToolBar_Play, PlayToolBarTable(), QSize(25, 25)}};
+    for (const auto &b : bars) {
+        for (const TMyToolEntry &e : b.table) {
+            if (!e.Menu.startsWith(kPlaylistCommandPrefix) && !e.Right.startsWith(kPlaylistCommandPrefix))
+                continue;
+            if (QToolButton *button = FindToolButton(b.bar, e.Name))
+                SetToolButtonMenus(button, e, menus, b.buttonSize);
+        }
+    }
 }
 
 QAction *TApp_MEDIAPlayer::MenuItem(QStringView name) const

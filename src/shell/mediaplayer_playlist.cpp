@@ -14,6 +14,7 @@
 #include "shell/transport.h"
 #include "widgets/busycount.h"
 #include "widgets/commanditem.h"
+#include "widgets/mymessagepanel.h"
 #include "widgets/paneltexts.h"
 
 #include <QAction>
@@ -80,6 +81,10 @@ public:
         if (!program.isEmpty())
             platform::StartProgram(program, PropertyArguments(fileName));
     }
+    platform::PanelHandle MessagePanelHandle() const override
+    {
+        return w->MyMessagePanel1 ? w->MyMessagePanel1->Handle() : 0;
+    }
 
 private:
     TApp_MEDIAPlayer *w;
@@ -130,6 +135,7 @@ void TApp_MEDIAPlayer::CreatePlaylistWindow()
         }
     }
     qDeleteAll(standIns);
+    AttachPlaylistMenus();
     if (m_pendingPlaylistSettings) {
         const std::unique_ptr<TMyIniFile> settings = std::move(m_pendingPlaylistSettings);
         settings->RestoreFormBounds(QString(), App_MEDIAPlaylist);

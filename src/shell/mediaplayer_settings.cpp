@@ -11,6 +11,8 @@
 #include "shell/transport.h"
 #include "shell/videozoom.h"
 #include "shellint/myfiledialogs.h"
+#include "shellint/mysearchlist.h"
+#include "shellint/searchsettings.h"
 #include "widgets/heldmodifiers.h"
 #include "widgets/mytrackbar.h"
 
@@ -105,6 +107,8 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini)
     Q_EMIT Opener->historiesChanged();
     for (const CheckSetting &c : kViewChecks)
         setCheck(S(c.command), ini.ReadBool(S(c.section), S(c.key), c.defaultValue));
+    // The site menus follow and the other windows are told (the list's change handler).
+    LoadSearchSites(ini, SearchList());
 
     show();
 
@@ -181,4 +185,5 @@ void TApp_MEDIAPlayer::SaveSettings(TMyIniFile &ini)
         ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("GraphEditorFile"), dlgSelectGrfFile->InitialDir);
     for (const TMyOpenHistory *history : {&Opener->HistoryOpenFile, &Opener->HistoryOpenFolder, &Opener->HistoryOpenThisFolder})
         history->Save(ini);
+    SaveSearchSites(ini, SearchList());
 }

@@ -13,6 +13,7 @@
 #include "shell/transport.h"
 #include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
+#include "shellint/mysearchlist.h"
 #include "widgets/busycount.h"
 #include "widgets/heldmodifiers.h"
 #include "widgets/mymessagepanel.h"
@@ -156,6 +157,9 @@ void ZoomNormal(WordContext &c)
     }
 }
 
+// The site list of another player, or the site another window chose.
+void SearchSites(WordContext &c) { HandleSearchListWord(c.option, SearchList()); }
+
 void StartWrite(WordContext &c) { c.window->PropertyStartWrite(c.option.Value); }
 void EndWrite(WordContext &c) { c.window->PropertyEndWrite(c.option.Value); }
 
@@ -241,6 +245,8 @@ const Word kWords[] = {
     {u"PROPERTY_ONSTARTWRITE", StartWrite},
     {u"PROPERTY_ONENDWRITE", EndWrite},
     {u"PROPERTY_ONCANCELWRITE", EndWrite},
+    {u"SEARCHLIST_CHANGE", SearchSites},
+    {u"SEARCHINDEX", SearchSites},
     {u"TESTSTATE", TestState},
 };
 

@@ -37,7 +37,7 @@ constexpr TMyMenuEntry kMainMenu[] = {
     C(2, u"mniSearch_Composer", u"App_MEDIAPlaylist.Action_SearchComposer"),
     C(2, u"mniSearch_Conductor", u"App_MEDIAPlaylist.Action_SearchConductor"),
     S(2, u"mniSearch_Line1"),
-    C(2, u"mniSearch_SelectSite", u"App_MEDIAPlaylist.Action_SearchSelectSite"),
+    C(2, u"mniSearch_SelectSite", u"App_MEDIAPlaylist.Action_SearchSelectSite").Sub(u"mniSearch_SelectSite"),
     S(1, u"mniFile_Line2"),
     C(1, u"mniFile_Property", u"Action_FileProperty"),
     S(1, u"mniFile_Line3"),
@@ -194,7 +194,7 @@ constexpr TMyMenuEntry kPopupMenu[] = {
     C(2, u"mniPSearch_Composer", u"App_MEDIAPlaylist.Action_SearchComposer"),
     C(2, u"mniPSearch_Conductor", u"App_MEDIAPlaylist.Action_SearchConductor"),
     S(2, u"mniPSearch_Line2"),
-    C(2, u"mniPSearch_SelectSite", u"App_MEDIAPlaylist.Action_SearchSelectSite"),
+    C(2, u"mniPSearch_SelectSite", u"App_MEDIAPlaylist.Action_SearchSelectSite").Sub(u"mniPSearch_SelectSite"),
     S(1, u"MenuItem_PFile_Line2"),
     C(1, u"mniPFile_Property", u"Action_FileProperty"),
 
@@ -411,7 +411,7 @@ constexpr TMyToolEntry kMainToolBar[] = {
     B(u"btnToolFildCmd_Trash", u"Action_FileCmdTrash").Hidden(),
     Sep(u"btnSpc_2"),
     B(u"btnToolSearch", u"App_MEDIAPlaylist.Action_Search")
-        .Holder(u"App_MEDIAPlaylist.mnuSearch").RightMenu(u"App_MEDIAPlaylist.mnuSearchSite").Hidden(),
+        .Holder(u"App_MEDIAPlaylist.mnuSearch").RightMenu(u"App_MEDIAPlaylist.mnuSearch_SelectSite").Hidden(),
     B(u"btnToolSearch_Title", u"App_MEDIAPlaylist.Action_SearchTitle").RightMenu(u"App_MEDIAPlaylist.mnuSearch").Hidden(),
     B(u"btnToolSearch_Artist", u"App_MEDIAPlaylist.Action_SearchArtist").RightMenu(u"App_MEDIAPlaylist.mnuSearch").Hidden(),
     B(u"btnToolSearch_Album", u"App_MEDIAPlaylist.Action_SearchAlbum").RightMenu(u"App_MEDIAPlaylist.mnuSearch").Hidden(),
@@ -421,7 +421,7 @@ constexpr TMyToolEntry kMainToolBar[] = {
     B(u"btnToolSearch_Conductor", u"App_MEDIAPlaylist.Action_SearchConductor")
         .RightMenu(u"App_MEDIAPlaylist.mnuSearch").Hidden(),
     B(u"btnToolSearch_SelectSite", u"App_MEDIAPlaylist.Action_SearchSelectSite")
-        .DropDown(u"App_MEDIAPlaylist.mnuSearchSite").RightMenu(u"App_MEDIAPlaylist.mnuSearch").Hidden(),
+        .DropDown(u"App_MEDIAPlaylist.mnuSearch_SelectSite").RightMenu(u"App_MEDIAPlaylist.mnuSearch").Hidden(),
     B(u"btnToolPlay_Rate", u"actPlay_Rate").Holder(u"mnuPlay_Rate").RightMenu(u"mnuPlay_Rate").Hidden(),
     B(u"btnToolPlay_Rate_20", u"actPlay_Rate_20").RightMenu(u"mnuPlay_Rate").Hidden(),
     B(u"btnToolPlay_Rate_17", u"actPlay_Rate_17").RightMenu(u"mnuPlay_Rate").Hidden(),

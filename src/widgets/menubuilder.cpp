@@ -135,9 +135,6 @@ QList<QAction *> BuildToolBar(QToolBar *bar, std::span<const TMyToolEntry> table
     bar->setMovable(false);
     bar->setFloatable(false);
     QList<QAction *> made;
-    auto menuOf = [&menus](QStringView name) -> QMenu * {
-        return name.isEmpty() || !menus ? nullptr : menus(name);
-    };
     for (const TMyToolEntry &e : table) {
         if (e.Command.isEmpty()) {
             QAction *separator = NewSeparatorItem(e.Name.toString(), bar);
@@ -157,22 +154,32 @@ QList<QAction *> BuildToolBar(QToolBar *bar, std::span<const TMyToolEntry> table
             continue;
         button->setObjectName(e.Name.toString());
         button->setAutoRaise(true);
-        QMenu *menu = menuOf(e.Menu);
-        if (menu) {
-            button->setMenu(menu);
-            button->setPopupMode(e.Style == TMyToolStyle::Holder ? QToolButton::InstantPopup
-                                                                 : QToolButton::MenuButtonPopup);
-        }
-        if (menu && e.Style == TMyToolStyle::DropDown) {
-            // The arrow comes on top of the button's own width.
-            button->setFixedHeight(buttonSize.height());
-            button->setMinimumWidth(buttonSize.width());
-        } else {
-            button->setFixedSize(buttonSize);
-        }
-        SetRightButtonMenu(button, menuOf(e.Right));
+        SetToolButtonMenus(button, e, menus, buttonSize);
     }
     return made;
+}
+
+void SetToolButtonMenus(QToolButton *button, const TMyToolEntry &e, const TMyMenuLookup &menus, QSize buttonSize)
+{
+    auto menuOf = [&menus](QStringView name) -> QMenu * {
+        return name.isEmpty() || !menus ? nullptr : menus(name);
+    };
+    QMenu *menu = menuOf(e.Menu);
+    if (menu) {
+        button->setMenu(menu);
+        button->setPopupMode(e.Style == TMyToolStyle::Holder ? QToolButton::InstantPopup
+                                                             : QToolButton::MenuButtonPopup);
+    }
+    if (menu && e.Style == TMyToolStyle::DropDown) {
+        // The arrow comes on top of the button's own width.
+        button->setMinimumSize(0, 0);
+        button->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        button->setFixedHeight(buttonSize.height());
+        button->setMinimumWidth(buttonSize.width());
+    } else {
+        button->setFixedSize(buttonSize);
+    }
+    SetRightButtonMenu(button, menuOf(e.Right));
 }
 
 QToolButton *FindToolButton(const QToolBar *bar, QStringView name)

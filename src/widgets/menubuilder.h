@@ -156,6 +156,10 @@ constexpr TMyToolEntry ToolSep(QStringView name) { return ToolCmd(name, {}); }
 QList<QAction *> BuildToolBar(QToolBar *bar, std::span<const TMyToolEntry> table, const TMyCommandLookup &commands,
                               const TMyMenuLookup &menus, QSize buttonSize);
 
+// Gives the button the entry's menus that the lookup finds (BuildToolBar does it for each
+// button; a window calls it again once menus it could not find then exist).
+void SetToolButtonMenus(QToolButton *button, const TMyToolEntry &entry, const TMyMenuLookup &menus, QSize buttonSize);
+
 // The button of the bar whose item is named name (without regard to case); nullptr when none.
 QToolButton *FindToolButton(const QToolBar *bar, QStringView name);
 

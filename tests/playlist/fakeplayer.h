@@ -40,7 +40,7 @@ public:
     bool IsBusy() const override { return busy > 0; }
     void DropFiles(const QStringList &paths) override { log << QStringLiteral("Drop:") + paths.join(QLatin1Char('|')); }
     bool TargetsPlayingMedia() const override { return targetsPlaying; }
-    TMyPlayingTags PlayingTags() const override { return {}; }
+    TMyPlayingTags PlayingTags() const override { return playingTags; }
     bool ReadTagEnabled() const override { return readTag; }
     void ShowProperty(const QString &fileName) override { log << QStringLiteral("Property:") + fileName; }
 
@@ -71,6 +71,7 @@ public:
     int state = 1;
     int busy = 0;
     bool targetsPlaying = false;
+    TMyPlayingTags playingTags;
     bool readTag = false;
 };
 

@@ -1,3 +1,4 @@
+#include "custom/myinifile.h"
 #include "engine/mediafixtures.h"
 #include "lists/myparam.h"
 #include "platform/instancelock.h"
@@ -877,13 +878,9 @@ TEST_F(StartupTest, ResumeReopensTheListAtItsEntryAndSecondUnlessFilesAreGiven)
         ::kill(pid_t(p->processId()), SIGTERM);
         EXPECT_TRUE(WaitServingPanels([&] { return ProcessEnded(*p); }, kLoadedWaitMs));
         Resume r;
-        const QString text = Utf8(TestDir::Read(ini));
-        for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
-            if (line.startsWith(QStringLiteral("Index=")))
-                r.index = line.mid(6).toInt();
-            else if (line.startsWith(QStringLiteral("Time=")))
-                r.time = line.mid(5).toInt();
-        }
+        TMyIniFile written(ini);  // other sections have keys of these names too
+        r.index = written.ReadInteger(QStringLiteral("RESUME"), QStringLiteral("Index"), -2);
+        r.time = written.ReadInteger(QStringLiteral("RESUME"), QStringLiteral("Time"), -1);
         r.list = Utf8(TestDir::Read(resumeList)).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
         return r;
     };
