@@ -15,7 +15,7 @@ if [ $# -ne 1 ]; then
     exit 2
 fi
 out=$1
-for t in id3 asf playlist textencoding myinifile myparam naturalcompare numerals; do
+for t in id3 asf playlist textencoding myinifile myparam naturalcompare numerals graphfile; do
     mkdir -p "$out/$t" || exit 1
 done
 
@@ -219,6 +219,11 @@ printf '; comment\r\n[General]\r\nVolume=50\r\nRate=1.5\r\nName=tavio\r\n\r\n[Re
     >"$ini/settings.ini"
 { printf '\357\273\277'; printf '[日本語]\r\nキー=値\r\n数=0x1F\r\n'; } >"$ini/utf8.ini"
 printf '[設定]\r\n名前=ｶﾅ\r\n' | iconv -f UTF-8 -t CP932 >"$ini/sjis.ini"
+
+# --- graph files --------------------------------------------------------------------------
+printf 'tavio filter graph 1\n# a.avi\nplaybin uri="file:///music/a%%20b.avi"\n' >"$out/graphfile/saved.grf"
+printf 'tavio filter graph 1\r\nplaybin\r\n  volume=0.5 uri = (string)file:///music/a\\ b.avi\r\n' >"$out/graphfile/bare.grf"
+printf 'tavio filter graph 1\nfakesrc ! filesink location="/tmp/x"\n' >"$out/graphfile/pipeline.grf"
 
 # --- UTF-16 texts ---------------------------------------------------------------------------
 utf16 'tavio.exe /play "C:\Music\a b.mp3" -vol=50 /x:"y z" rest of line' >"$out/myparam/command.bin"

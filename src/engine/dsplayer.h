@@ -181,8 +181,6 @@ public:
     // Where the diagnostics lines go (graph events while MessageMode is set, renderer fallbacks).
     std::function<void(const QString &line)> OnLog;
 
-    struct Impl;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void RaiseError();
@@ -192,10 +190,34 @@ protected:
     void PlaceVideoWindow(const QRect &rect);
 
 private:
-    friend struct Impl;
+    struct Impl;
+
+    // Opening: the attempts, each building a pipeline and waiting for its first frame.
     bool OpenPipeline(const QString &fileName, bool &cancelled);
+    QByteArray MediaUri(const QString &fileName);
+    bool BuildPipeline(const QByteArray &uri, bool videoOff, bool plainSink);
+    void SetUpVideoOutput(struct _GstElement *playbin, bool videoOff, bool plainSink);
+    void AttachWindowSink(struct _GstElement *videoSink);
     int WaitPreroll(struct _GstElement *pipeline);
+    bool FallBack(int stateChange, bool &videoOff, bool &plainSink);
+    void StartQualityProbe();
+    void ReadOpenedFacts(const QString &fileName);
+    void ClearFileFacts();
+
+    // Bus messages: one handler per kind of message.
     void HandleMessage(void *message);
+    void ReportEvent(int code, int param1, int param2, const QString &what);
+    void HandleEndOfStream();
+    void HandleErrorMessage(struct _GstMessage *message);
+    void HandleNewClock();
+    void HandleStateChanged(struct _GstMessage *message);
+    void HandleAsyncDone();
+    void HandleStepDone();
+    void HandleDurationChanged();
+    void HandleVideoCaps(int width, int height, double frameTime);
+    void HandleElementMessage(struct _GstMessage *message);
+    void HandleOtherMessage(struct _GstMessage *message);
+
     void ReadFileFacts() const;
     void ApplyVolume();
     void ApplyBalance();

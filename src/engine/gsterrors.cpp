@@ -12,97 +12,55 @@ MediaResult MapMediaError(const GError *error)
     return MapMediaError(error->domain, error->code);
 }
 
+namespace {
+
+struct TErrorRow {
+    GQuark (*domain)();
+    int code;
+    MediaResult result;
+};
+
+// Every other code of these domains, and every other domain, is Failed.
+const TErrorRow kErrorRows[] = {
+    {gst_resource_error_quark, GST_RESOURCE_ERROR_NOT_FOUND, MediaResult::FileNotFound},
+    {gst_resource_error_quark, GST_RESOURCE_ERROR_OPEN_READ, MediaResult::AccessDenied},
+    {gst_resource_error_quark, GST_RESOURCE_ERROR_NOT_AUTHORIZED, MediaResult::AccessDenied},
+    // An output device that cannot be opened.
+    {gst_resource_error_quark, GST_RESOURCE_ERROR_BUSY, MediaResult::NoAudioHardware},
+    {gst_resource_error_quark, GST_RESOURCE_ERROR_OPEN_WRITE, MediaResult::NoAudioHardware},
+    {gst_resource_error_quark, GST_RESOURCE_ERROR_OPEN_READ_WRITE, MediaResult::NoAudioHardware},
+    {gst_stream_error_quark, GST_STREAM_ERROR_TYPE_NOT_FOUND, MediaResult::UnknownFileType},
+    {gst_stream_error_quark, GST_STREAM_ERROR_CODEC_NOT_FOUND, MediaResult::CannotRender},
+    {gst_stream_error_quark, GST_STREAM_ERROR_WRONG_TYPE, MediaResult::UnsupportedStream},
+    {gst_stream_error_quark, GST_STREAM_ERROR_FORMAT, MediaResult::UnsupportedStream},
+    {gst_stream_error_quark, GST_STREAM_ERROR_DEMUX, MediaResult::UnsupportedStream},
+    {gst_stream_error_quark, GST_STREAM_ERROR_DECODE, MediaResult::UnsupportedStream},
+    {gst_stream_error_quark, GST_STREAM_ERROR_NOT_IMPLEMENTED, MediaResult::NotImplemented},
+    {gst_stream_error_quark, GST_STREAM_ERROR_DECRYPT, MediaResult::AccessDenied},
+    {gst_stream_error_quark, GST_STREAM_ERROR_DECRYPT_NOKEY, MediaResult::AccessDenied},
+    {gst_core_error_quark, GST_CORE_ERROR_MISSING_PLUGIN, MediaResult::CannotRender},
+    {gst_core_error_quark, GST_CORE_ERROR_NEGOTIATION, MediaResult::CannotConnect},
+    {gst_core_error_quark, GST_CORE_ERROR_CAPS, MediaResult::CannotConnect},
+    {gst_core_error_quark, GST_CORE_ERROR_NOT_IMPLEMENTED, MediaResult::NotImplemented},
+    {g_file_error_quark, G_FILE_ERROR_NOENT, MediaResult::FileNotFound},
+    {g_file_error_quark, G_FILE_ERROR_NOTDIR, MediaResult::FileNotFound},
+    {g_file_error_quark, G_FILE_ERROR_ACCES, MediaResult::AccessDenied},
+    {g_file_error_quark, G_FILE_ERROR_PERM, MediaResult::AccessDenied},
+    {g_file_error_quark, G_FILE_ERROR_ROFS, MediaResult::AccessDenied},
+    {g_file_error_quark, G_FILE_ERROR_NOMEM, MediaResult::OutOfMemory},
+    {g_io_error_quark, G_IO_ERROR_NOT_FOUND, MediaResult::FileNotFound},
+    {g_io_error_quark, G_IO_ERROR_PERMISSION_DENIED, MediaResult::AccessDenied},
+    {g_io_error_quark, G_IO_ERROR_TIMED_OUT, MediaResult::Timeout},
+    {g_io_error_quark, G_IO_ERROR_NOT_SUPPORTED, MediaResult::NotImplemented},
+};
+
+} // namespace
+
 MediaResult MapMediaError(GQuark domain, int code)
 {
-    if (domain == 0)
-        return MediaResult::Failed;
-    if (domain == GST_RESOURCE_ERROR) {
-        switch (code) {
-        case GST_RESOURCE_ERROR_NOT_FOUND:
-            return MediaResult::FileNotFound;
-        case GST_RESOURCE_ERROR_OPEN_READ:
-        case GST_RESOURCE_ERROR_NOT_AUTHORIZED:
-            return MediaResult::AccessDenied;
-        case GST_RESOURCE_ERROR_BUSY:
-        case GST_RESOURCE_ERROR_OPEN_WRITE:
-        case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
-            return MediaResult::NoAudioHardware;  // an output device that cannot be opened
-        case GST_RESOURCE_ERROR_NO_SPACE_LEFT:
-        case GST_RESOURCE_ERROR_READ:
-        case GST_RESOURCE_ERROR_WRITE:
-        case GST_RESOURCE_ERROR_SEEK:
-        case GST_RESOURCE_ERROR_SYNC:
-        case GST_RESOURCE_ERROR_CLOSE:
-        case GST_RESOURCE_ERROR_SETTINGS:
-        case GST_RESOURCE_ERROR_FAILED:
-        default:
-            return MediaResult::Failed;
-        }
-    }
-    if (domain == GST_STREAM_ERROR) {
-        switch (code) {
-        case GST_STREAM_ERROR_TYPE_NOT_FOUND:
-            return MediaResult::UnknownFileType;
-        case GST_STREAM_ERROR_CODEC_NOT_FOUND:
-            return MediaResult::CannotRender;
-        case GST_STREAM_ERROR_WRONG_TYPE:
-        case GST_STREAM_ERROR_FORMAT:
-        case GST_STREAM_ERROR_DEMUX:
-        case GST_STREAM_ERROR_DECODE:
-            return MediaResult::UnsupportedStream;
-        case GST_STREAM_ERROR_NOT_IMPLEMENTED:
-            return MediaResult::NotImplemented;
-        case GST_STREAM_ERROR_DECRYPT:
-        case GST_STREAM_ERROR_DECRYPT_NOKEY:
-            return MediaResult::AccessDenied;
-        default:
-            return MediaResult::Failed;
-        }
-    }
-    if (domain == GST_CORE_ERROR) {
-        switch (code) {
-        case GST_CORE_ERROR_MISSING_PLUGIN:
-            return MediaResult::CannotRender;
-        case GST_CORE_ERROR_NEGOTIATION:
-        case GST_CORE_ERROR_CAPS:
-            return MediaResult::CannotConnect;
-        case GST_CORE_ERROR_NOT_IMPLEMENTED:
-            return MediaResult::NotImplemented;
-        default:
-            return MediaResult::Failed;
-        }
-    }
-    if (domain == GST_LIBRARY_ERROR)
-        return MediaResult::Failed;
-    if (domain == G_FILE_ERROR) {
-        switch (code) {
-        case G_FILE_ERROR_NOENT:
-        case G_FILE_ERROR_NOTDIR:
-            return MediaResult::FileNotFound;
-        case G_FILE_ERROR_ACCES:
-        case G_FILE_ERROR_PERM:
-        case G_FILE_ERROR_ROFS:
-            return MediaResult::AccessDenied;
-        case G_FILE_ERROR_NOMEM:
-            return MediaResult::OutOfMemory;
-        default:
-            return MediaResult::Failed;
-        }
-    }
-    if (domain == G_IO_ERROR) {
-        switch (code) {
-        case G_IO_ERROR_NOT_FOUND:
-            return MediaResult::FileNotFound;
-        case G_IO_ERROR_PERMISSION_DENIED:
-            return MediaResult::AccessDenied;
-        case G_IO_ERROR_TIMED_OUT:
-            return MediaResult::Timeout;
-        case G_IO_ERROR_NOT_SUPPORTED:
-            return MediaResult::NotImplemented;
-        default:
-            return MediaResult::Failed;
-        }
-    }
+    for (const TErrorRow &row : kErrorRows)
+        if (domain != 0 && row.domain() == domain && row.code == code)
+            return row.result;
     return MediaResult::Failed;
 }
 

@@ -1,0 +1,72 @@
+#include "engine/audiobin.h"
+
+#include "engine/timetexts.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+
+constexpr char kVolumeName[] = "tavio-volume";
+constexpr char kBalanceName[] = "tavio-balance";
+
+// Sets a property of the named element inside the bin.
+template <typename T>
+void SetInside(GstElement *bin, const char *name, const char *property, T value)
+{
+    if (!bin || !GST_IS_BIN(bin))
+        return;
+    ElementRef element = ElementRef::Adopt(gst_bin_get_by_name(GST_BIN(bin), name));
+    if (element)
+        g_object_set(element.get(), property, value, nullptr);
+}
+
+} // namespace
+
+ElementRef MakeAudioBin(int volume, int balance, const QString &sinkDescription, QString *error)
+{
+    if (!EnsureGStreamer()) {
+        if (error)
+            *error = QStringLiteral("GStreamer is missing");
+        return {};
+    }
+    const QString output = sinkDescription.isEmpty()
+        ? ElementAliasTargets(QStringLiteral("Default DirectSound Device")).value(0, QStringLiteral("autoaudiosink"))
+        : sinkDescription;
+    const QString description = QStringLiteral("audioconvert ! volume name=%1 ! audiopanorama method=simple name=%2 ! "
+                                               "audioconvert ! audioresample ! %3")
+                                    .arg(QLatin1String(kVolumeName), QLatin1String(kBalanceName), output);
+    GErrorHolder parseError;
+    GstElement *bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, parseError.out());
+    if (!bin) {
+        if (error)
+            *error = parseError ? QString::fromUtf8(parseError.get()->message) : output;
+        return {};
+    }
+    ElementRef audio = ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(bin)));
+    SetAudioVolume(audio.get(), volume);
+    SetAudioBalance(audio.get(), balance);
+    return audio;
+}
+
+void SetAudioVolume(GstElement *audioBin, int volume)
+{
+    double gain = 0.0;
+    if (volume > 0) {
+        const long long centibels = RoundHalfAway(1000.0 * std::log(volume / 100.0));
+        gain = std::pow(10.0, double(centibels) / 2000.0);
+    }
+    SetInside(audioBin, kVolumeName, "volume", gain);
+}
+
+void SetAudioBalance(GstElement *audioBin, int balance)
+{
+    // The renderer's values -10000..10000 are hundredths of a decibel: balance b is b dB.
+    const double factor = std::pow(10.0, -std::abs(balance) / 20.0);
+    const double pan = balance < 0 ? -(1.0 - factor) : (1.0 - factor);
+    SetInside(audioBin, kBalanceName, "panorama", gfloat(pan));
+}
+
+} // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// Our audio output: volume and balance right before the sink, so that a change is heard at once
+// and works with any output. The player gives it to playbin; a capture that plays sound can use
+// the same.
+
+#include "engine/gstsupport.h"
+
+#include <QString>
+
+namespace engine {
+
+// A bin with one sink pad: convert, volume, balance, convert, resample, then the output the
+// description gives (a gst-launch description such as "level ! fakesink sync=true"), or the
+// system's default output when it is empty. Volume 0..100 and balance -100..100 as
+// SetAudioVolume and SetAudioBalance take them. Null, with the reason in error, when the output
+// cannot be built.
+ElementRef MakeAudioBin(int volume, int balance, const QString &sinkDescription, QString *error = nullptr);
+
+// Volume 0..100 as hundredths of a decibel on the natural-log curve: 50 is -6.93 dB, 10 is
+// -23.03 dB; 0 is silence.
+void SetAudioVolume(GstElement *audioBin, int volume);
+// Balance -100..100 lowers the other channel by |balance| dB; -100 and 100 leave it practically
+// silent.
+void SetAudioBalance(GstElement *audioBin, int balance);
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#include "engine/videooutput.h"
+
+#include <QStringList>
+
+namespace engine {
+
+TVideoSinkChoice ChooseVideoSink(const QString &rendererAlias, bool plainOnly,
+                                 const std::function<void(const QString &line)> &log)
+{
+    QStringList candidates = plainOnly ? QStringList{QStringLiteral("ximagesink")} : ElementAliasTargets(rendererAlias);
+    if (!candidates.contains(QLatin1String("ximagesink")))
+        candidates << QStringLiteral("ximagesink");
+    for (const QString &name : candidates) {
+        if (name == QLatin1String("glimagesink")) {
+            // Its own GL window stays unmapped inside a window of ours; draw with X.
+            log(QStringLiteral("video renderer glimagesink cannot draw into the video window; falling back"));
+            continue;
+        }
+        ElementRef sink = MakeElement(name);
+        if (!sink)
+            continue;
+        const bool opens = gst_element_set_state(sink.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+        gst_element_set_state(sink.get(), GST_STATE_NULL);
+        if (!opens) {
+            log(QStringLiteral("video renderer %1 cannot open; falling back").arg(name));
+            continue;
+        }
+        return {sink, name};
+    }
+    return {};
+}
+
+ElementRef MakeScalingBin(GstElement *sink, ElementRef &sizeFilter)
+{
+    ElementRef bin = ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(gst_bin_new("tavio-video-output"))));
+    ElementRef convert = MakeElement(QStringLiteral("videoconvert"));
+    ElementRef scale = MakeElement(QStringLiteral("videoscale"));
+    ElementRef filter = MakeElement(QStringLiteral("capsfilter"), QStringLiteral("tavio-video-size"));
+    if (!bin || !convert || !scale || !filter)
+        return {};
+    g_object_set(scale.get(), "add-borders", FALSE, nullptr);
+    // The size changes while frames of the old one are still on their way: those must pass
+    // until the scaler has renegotiated, or the stream stops as not negotiated.
+    gst_util_set_object_arg(G_OBJECT(filter.get()), "caps-change-mode", "delayed");
+    // The bin takes references of its own (none of these is floating).
+    gst_bin_add_many(GST_BIN(bin.get()), convert.get(), scale.get(), filter.get(), sink, nullptr);
+    gst_element_link_many(convert.get(), scale.get(), filter.get(), sink, nullptr);
+    PadRef target = PadRef::Adopt(gst_element_get_static_pad(convert.get(), "sink"));
+    gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", target.get()));
+    sizeFilter = filter;
+    return bin;
+}
+
+} // namespace engine

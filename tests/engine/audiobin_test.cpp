@@ -1,0 +1,61 @@
+// Our audio output as a bin of its own: volume on the decibel curve, balance as the other
+// channel lowered by its value in decibels, any output description behind them.
+#include "engine/audiobin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+double Property(GstElement *bin, const char *name, const char *property)
+{
+    engine::ElementRef element = engine::ElementRef::Adopt(gst_bin_get_by_name(GST_BIN(bin), name));
+    if (!element)
+        return NAN;
+    GValue value = G_VALUE_INIT;
+    g_value_init(&value, G_PARAM_SPEC_VALUE_TYPE(g_object_class_find_property(G_OBJECT_GET_CLASS(element.get()), property)));
+    g_object_get_property(G_OBJECT(element.get()), property, &value);
+    const double x = G_VALUE_HOLDS_FLOAT(&value) ? g_value_get_float(&value) : g_value_get_double(&value);
+    g_value_unset(&value);
+    return x;
+}
+
+} // namespace
+
+TEST(AudioBin, VolumeAndBalanceSetTheirElements)
+{
+    ASSERT_TRUE(engine::EnsureGStreamer());
+    QString error;
+    engine::ElementRef bin = engine::MakeAudioBin(50, -100, QStringLiteral("fakesink"), &error);
+    ASSERT_TRUE(bin) << error.toStdString();
+    EXPECT_NEAR(Property(bin.get(), "tavio-volume", "volume"), std::pow(10.0, -693 / 2000.0), 1e-6);
+    EXPECT_NEAR(Property(bin.get(), "tavio-balance", "panorama"), -(1.0 - std::pow(10.0, -5.0)), 1e-6);
+
+    const struct {
+        int volume;
+        double gain;
+    } volumes[] = {{100, 1.0}, {10, std::pow(10.0, -2303 / 2000.0)}, {0, 0.0}};
+    for (const auto &c : volumes) {
+        engine::SetAudioVolume(bin.get(), c.volume);
+        EXPECT_NEAR(Property(bin.get(), "tavio-volume", "volume"), c.gain, 1e-6) << c.volume;
+    }
+    const struct {
+        int balance;
+        double pan;
+    } balances[] = {{0, 0.0}, {20, 0.9}, {-20, -0.9}, {6, 1.0 - std::pow(10.0, -0.3)}};
+    for (const auto &c : balances) {
+        engine::SetAudioBalance(bin.get(), c.balance);
+        EXPECT_NEAR(Property(bin.get(), "tavio-balance", "panorama"), c.pan, 1e-6) << c.balance;
+    }
+}
+
+TEST(AudioBin, AnOutputThatCannotBeBuiltIsNamed)
+{
+    QString error;
+    EXPECT_FALSE(engine::MakeAudioBin(100, 0, QStringLiteral("no-such-element-here"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    // Without a bin there is nothing to set, and nothing breaks.
+    engine::SetAudioVolume(nullptr, 50);
+    engine::SetAudioBalance(nullptr, 50);
+}
