@@ -3,7 +3,6 @@
 // same folder takes every tag from the library.
 #include "engine/dsplayer.h"
 #include <QAction>
-#include "engine/mediafixtures.h"
 #include "engine/mediameasurer.h"
 #include "lists/showntext.h"
 #include "shell/apptitle.h"
@@ -11,6 +10,7 @@
 #include "shell/videoowner.h"
 #include "shell/playerbinding.h"
 #include "shell/videoarea.h"
+#include "support/mediafixtures.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
 #include "tags/id3fixtures.h"

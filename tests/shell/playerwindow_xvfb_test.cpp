@@ -3,9 +3,9 @@
 // window keeps the entry and second that the resume list reopens.
 #include "engine/dsplayer.h"
 #include "custom/myinifile.h"
-#include "engine/mediafixtures.h"
 #include "shell/mediaplayer.h"
 #include "shell/videoarea.h"
+#include "support/mediafixtures.h"
 #include "support/playerhome.h"
 #include "support/waits.h"
 #include "widgets/mytrackbar.h"

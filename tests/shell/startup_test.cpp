@@ -1,4 +1,3 @@
-#include "engine/mediafixtures.h"
 #include "lists/myparam.h"
 #include "platform/instancelock.h"
 #include "platform/messagepanel.h"

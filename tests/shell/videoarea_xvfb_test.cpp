@@ -1,10 +1,10 @@
 // A known coloured clip opened in the main window shows inside its video box, under the private
 // X server of the test run (TAVIO_XVFB_DISPLAY); skipped without one.
 #include "engine/dsplayer.h"
-#include "engine/mediafixtures.h"
 #include "shell/mediaplayer.h"
 #include "shell/videodisplay.h"
 #include "shell/videoarea.h"
+#include "support/mediafixtures.h"
 #include "support/playerhome.h"
 #include "support/waits.h"
 

@@ -5,12 +5,12 @@
 // away, the renderer change, and where the window's right button and menus act.
 #include "custom/actionbuilder.h"
 #include "engine/dsplayer.h"
-#include "engine/mediafixtures.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
 #include "shell/videodisplay.h"
 #include "shell/videoowner.h"
 #include "shell/videoarea.h"
+#include "support/mediafixtures.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
 #include "support/waits.h"

@@ -3,9 +3,9 @@
 #include "custom/actionbuilder.h"
 #include "custom/commandcatalogue.h"
 #include "engine/dsplayer.h"
-#include "engine/mediafixtures.h"
 #include "shell/videoarea.h"
 #include "shell/videodisplay.h"
+#include "support/mediafixtures.h"
 #include "support/testapp.h"
 
 #include <QAction>

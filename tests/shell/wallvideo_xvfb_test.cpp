@@ -4,11 +4,11 @@
 // the picture, each way out removes it, nothing of the user's desktop setting changes, and the
 // player outlives a sub-player killed while it holds the video.
 #include "engine/dsplayer.h"
-#include "engine/mediafixtures.h"
 #include "shell/mediaplayer.h"
 #include "shell/videoowner.h"
 #include "shell/videoarea.h"
 #include "shellint/mywallvideo.h"
+#include "support/mediafixtures.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
 #include "support/waits.h"
