@@ -11,8 +11,8 @@
 #include "shell/playerbinding.h"
 #include "shell/videoarea.h"
 #include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 #include "tags/id3fixtures.h"
 #include "tags/taglibrary.h"
 #include "tags/tagthreads.h"
@@ -62,26 +62,18 @@ QByteArray TaggedMp3(const QByteArray &audio, const TaggedFile &f)
     return id3::Tag(3, body) + audio;
 }
 
-class PlayerBindingTest : public ::testing::Test {
+// The tests make their windows themselves.
+class PlayerBindingTest : public PlayerWindowFixture<> {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "shell_playerbinding_test";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            new QApplication(argc, argv);
-        }
+        PlayerWindowFixture::SetUpTestSuite();
         engine::InstallMediaMeasurer();
     }
 
     void SetUp() override
     {
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
-        TMyVideoOwner::SetSubPlayerProgram(QString());
+        PlayerWindowFixture::SetUp();
         ASSERT_TRUE(OpenLibrary());
 
         const QString mp3 = MediaFixtures::Get().Path(QStringLiteral("a.mp3"));
@@ -95,6 +87,7 @@ protected:
     void TearDown() override
     {
         CloseLibrary();
+        PlayerWindowFixture::TearDown();
     }
 
     QString Folder() const { return m_files.Path(QStringLiteral("music")); }
@@ -118,9 +111,7 @@ protected:
         window.MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\"").arg(path));
     }
 
-    TestDir m_runtime, m_home, m_files;
     QByteArray m_audio;
-    ScopedEnvironment m_env;
 };
 
 TEST_F(PlayerBindingTest, AFolderFillsTheLibraryAndTheCaptionThenOpensAgainFromTheLibrary)

@@ -5,7 +5,7 @@
 #include "shell/mediaplayer.h"
 #include "support/mediafixtures.h"
 #include "support/peerprocess.h"
-#include "support/playerhome.h"
+#include "support/playerwindowfixture.h"
 #include "support/testapp.h"
 #include "support/waits.h"
 #include "widgets/appinfo.h"

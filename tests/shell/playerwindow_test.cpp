@@ -11,8 +11,8 @@
 #include "shell/playerwindowtexts.h"
 #include "shell/videoarea.h"
 #include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 #include "support/waits.h"
 #include "widgets/appinfo.h"
 #include "widgets/heldmodifiers.h"
@@ -39,34 +39,11 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-class PlayerWindowTest : public ::testing::Test {
+class PlayerWindowTest : public PlayerWindowFixture<> {
 protected:
-    static void SetUpTestSuite() { EnsureTestApp<TMyApplication>(); }
-
-    void SetUp() override
-    {
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
-        TMyVideoOwner::SetSubPlayerProgram(QString());
-        TApp_MEDIAPlayer::SetPropertyProgram(QString());
-        SetMsgBoxAnswerer([this](const QString &text, const QString &caption, int flags) {
-            boxes << caption + QLatin1Char('|') + text;
-            return answer ? answer : DefaultMsgBoxAnswer(flags);
-        });
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        SetMsgBoxAnswerer({});
-        ClearHeldModifiers();
-    }
-
     TApp_MEDIAPlayer &NewWindow()
     {
-        window = std::make_unique<TApp_MEDIAPlayer>();
-        window->plyMedia()->AudioSinkDescription = QStringLiteral("fakesink sync=true");
-        window->resize(640, 400);
+        PlayerWindowFixture::NewWindow().resize(640, 400);
         return *window;
     }
 
@@ -124,12 +101,6 @@ protected:
         Player()->SetPosition(seconds);
         QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
     }
-
-    std::unique_ptr<TApp_MEDIAPlayer> window;
-    QStringList boxes;
-    int answer = 0;
-    TestDir m_runtime, m_home, m_files;
-    ScopedEnvironment m_env;
 };
 
 TEST(PlayerWindowTexts, FileInfoAndTime)

@@ -9,8 +9,8 @@
 #include "shell/mediaplayer.h"
 #include "shell/videoowner.h"
 #include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 #include "widgets/appinfo.h"
 #include "widgets/commanditem.h"
 #include "widgets/heldmodifiers.h"
@@ -32,30 +32,13 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-class PlaylistWindowTest : public ::testing::Test {
+class PlaylistWindowTest : public PlayerWindowFixture<> {
 protected:
-    static void SetUpTestSuite() { EnsureTestApp<TMyApplication>(); }
-
     void SetUp() override
     {
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
-        TMyVideoOwner::SetSubPlayerProgram(QString());
-        TApp_MEDIAPlayer::SetPropertyProgram(QString());
-        SetMsgBoxAnswerer([this](const QString &text, const QString &caption, int) {
-            boxes << caption + QLatin1Char('|') + text;
-            return int(IDOK);
-        });
-        window = std::make_unique<TApp_MEDIAPlayer>();
-        window->plyMedia()->AudioSinkDescription = QStringLiteral("fakesink sync=true");
-        window->resize(640, 400);
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        SetMsgBoxAnswerer({});
-        ClearHeldModifiers();
+        PlayerWindowFixture::SetUp();
+        answer = IDOK;
+        NewWindow().resize(640, 400);
     }
 
     TMyDSPlayer *Player() const { return window->plyMedia(); }
@@ -114,11 +97,7 @@ protected:
     int PlayingRow() const { return list->PlaylistDelegate->PlayingRow(); }
     QString RowFile(int row) const { return Player()->Playlist()->Get(row); }
 
-    std::unique_ptr<TApp_MEDIAPlayer> window;
     TApp_MEDIAPlaylist *list = nullptr;
-    QStringList boxes;
-    TestDir m_runtime, m_home, m_files;
-    ScopedEnvironment m_env;
 };
 
 // A double click on a row plays that row's file; deleting the playing row plays the one after it.

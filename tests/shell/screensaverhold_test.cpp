@@ -6,9 +6,9 @@
 #include "shell/mediaplayer.h"
 #include "shell/videoowner.h"
 #include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/privatebus.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 #include "widgets/appinfo.h"
 
 #include <QAction>
@@ -26,28 +26,8 @@ namespace {
 constexpr int kWaitMs = 20000;
 constexpr char16_t kAllow[] = u"actOpt_AllowScreenSaver";
 
-class ScreenSaverHoldTest : public ::testing::Test {
+class ScreenSaverHoldTest : public PlayerWindowFixture<> {
 protected:
-    static void SetUpTestSuite() { EnsureTestApp<TMyApplication>(); }
-
-    void SetUp() override
-    {
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
-        m_env.SetPath("XDG_CONFIG_HOME", m_home.Root());
-        TMyVideoOwner::SetSubPlayerProgram(QString());
-        TApp_MEDIAPlayer::SetPropertyProgram(QString());
-        SetMsgBoxAnswerer([this](const QString &text, const QString &, int flags) {
-            boxes << text;
-            return DefaultMsgBoxAnswer(flags);
-        });
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        SetMsgBoxAnswerer({});
-    }
 
     // A running private bus with the fake service on it, as the session bus of the environment.
     void OfferScreenSaver()
@@ -62,8 +42,7 @@ protected:
     // Made after the bus address is set: the window's inhibitor takes the environment's bus.
     void NewWindow()
     {
-        window = std::make_unique<TApp_MEDIAPlayer>();
-        window->plyMedia()->AudioSinkDescription = QStringLiteral("fakesink sync=true");
+        PlayerWindowFixture::NewWindow();
         window->resize(480, 320);
         window->show();
     }
@@ -99,10 +78,6 @@ protected:
 
     PrivateBus bus;
     FakeScreenSaver saver;
-    std::unique_ptr<TApp_MEDIAPlayer> window;
-    QStringList boxes;
-    TestDir m_runtime, m_home, m_files;
-    ScopedEnvironment m_env;
 };
 
 TEST_F(ScreenSaverHoldTest, HeldWhilePlayingReleasedOnPauseAndOnClose)

@@ -11,8 +11,8 @@
 #include "shell/videoowner.h"
 #include "shell/videoarea.h"
 #include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 #include "support/waits.h"
 #include "widgets/appinfo.h"
 #include "widgets/heldmodifiers.h"
@@ -41,7 +41,7 @@ constexpr int kWaitMs = 20000;
 const QRect kPrimary(0, 0, 1280, 1024);
 const QRect kSecond(1280, 0, 1920, 1080);
 
-class VideoDisplayTest : public ::testing::Test {
+class VideoDisplayTest : public PlayerWindowFixture<> {
 protected:
     static void SetUpTestSuite()
     {
@@ -62,25 +62,13 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::screens().size(), 2);
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
-        TMyVideoOwner::SetSubPlayerProgram(QString());
-        TApp_MEDIAPlayer::SetPropertyProgram(QString());
-        SetMsgBoxAnswerer([](const QString &, const QString &, int flags) { return DefaultMsgBoxAnswer(flags); });
+        PlayerWindowFixture::SetUp();
         QCursor::setPos(kPrimary.topLeft() + QPoint(300, 300));
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        SetMsgBoxAnswerer({});
-        ClearHeldModifiers();
     }
 
     TApp_MEDIAPlayer &NewWindow(const QPoint &at = QPoint(100, 100))
     {
-        window = std::make_unique<TApp_MEDIAPlayer>();
-        window->plyMedia()->AudioSinkDescription = QStringLiteral("fakesink sync=true");
+        PlayerWindowFixture::NewWindow();
         window->move(at);
         window->show();
         return *window;
@@ -126,9 +114,6 @@ protected:
         return [this] { return Area()->size() == QSize(640, 480) && Client()->height() == 480 + Panels(); };
     }
 
-    std::unique_ptr<TApp_MEDIAPlayer> window;
-    TestDir m_runtime, m_home;
-    ScopedEnvironment m_env;
 };
 
 // Without video the window is exactly as tall as its panels; with one it has room for the video
