@@ -13,6 +13,7 @@
 #include "support/mediafixtures.h"
 #include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
+#include "support/waits.h"
 #include "tags/id3fixtures.h"
 #include "tags/taglibrary.h"
 #include "tags/tagthreads.h"
@@ -29,7 +30,8 @@
 
 namespace {
 
-constexpr int kWaitMs = 60000;
+// The waits here are three times the usual: the tag walk measures every file, which crawls on a
+// loaded machine.
 
 struct TaggedFile {
     const char *name;
@@ -128,9 +130,9 @@ TEST_F(PlayerBindingTest, AFolderFillsTheLibraryAndTheCaptionThenOpensAgainFromT
     Open(*window, Folder());
     ASSERT_EQ(player->EntryCount(), 2);
     // Held at the first entry, so that a slow walk cannot outlast the three-second file.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning && player->Started(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning && player->Started(); }, 3 * kLoadedWaitMs));
     player->Pause();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, 3 * kLoadedWaitMs));
     EXPECT_EQ(player->FileName(), FileOf(kFiles[0]));
     EXPECT_EQ(window->windowTitle(), kFiles[0].caption);
     EXPECT_EQ(window->toolTip(), kFiles[0].hint);
@@ -157,7 +159,7 @@ TEST_F(PlayerBindingTest, AFolderFillsTheLibraryAndTheCaptionThenOpensAgainFromT
 
     // The next entry: a title without an artist.
     player->PlayIndex(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning && player->Started(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning && player->Started(); }, 3 * kLoadedWaitMs));
     EXPECT_EQ(window->windowTitle(), kFiles[1].caption);
     EXPECT_EQ(window->toolTip(), kFiles[1].hint);
     EXPECT_EQ(ApplicationTitle(), kFiles[1].title);
@@ -165,9 +167,9 @@ TEST_F(PlayerBindingTest, AFolderFillsTheLibraryAndTheCaptionThenOpensAgainFromT
     // The same folder again: the records are current, so the walk reads no file.
     Open(*window, Folder());
     ASSERT_EQ(player->EntryCount(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning && player->Started(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning && player->Started(); }, 3 * kLoadedWaitMs));
     player->Pause();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, 3 * kLoadedWaitMs));
     const TMyTagRefresh::Counts second = refresh->Statistics();
     EXPECT_EQ(second.ReadFully, first.ReadFully);
     EXPECT_EQ(second.MediaOnly, first.MediaOnly);
@@ -213,8 +215,8 @@ TEST_F(PlayerBindingTest, TheReportOfThePlayingEntrySetsTheCaption)
     TMyDSPlayer *player = VideoAreaOf(window.get())->Player();
     TMyTagRefresh *refresh = window->PlayerBinding->TagRefresh();
     Open(*window, file);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, 3 * kLoadedWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning; }, 3 * kLoadedWaitMs));
     EXPECT_EQ(refresh->Statistics().FromLibrary, 1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("From the library / Somebody"));
     EXPECT_EQ(window->toolTip(), QStringLiteral("From the library\nSomebody"));
@@ -224,7 +226,7 @@ TEST_F(PlayerBindingTest, TheReportOfThePlayingEntrySetsTheCaption)
     Open(*window, Folder());
     EXPECT_FALSE(refresh->IsRunning());
     EXPECT_FALSE(window->PlayerBinding->TagsComplete());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning; }, 3 * kLoadedWaitMs));
     EXPECT_EQ(window->windowTitle(), kFiles[0].caption);  // the player's own reading
 }
 
@@ -239,7 +241,7 @@ TEST_F(PlayerBindingTest, AWalkInProgressEndsWithTheListOrTheWindow)
     Open(*window, Folder());
     ASSERT_TRUE(refresh->IsRunning());
     Open(*window, FileOf(kFiles[0]));  // replaced while the first walk runs
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, 3 * kLoadedWaitMs));
     EXPECT_EQ(VideoAreaOf(window.get())->Player()->EntryCount(), 1);
 
     Open(*window, Folder());

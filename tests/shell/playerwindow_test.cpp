@@ -37,8 +37,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
 class PlayerWindowTest : public PlayerWindowFixture<> {
 protected:
     TApp_MEDIAPlayer &NewWindow()
@@ -91,15 +89,15 @@ protected:
         for (const QString &p : paths)
             text += QStringLiteral("\"%1\" ").arg(p);
         window->MyMessagePanel1TextChange(nullptr, text);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->IsOpen() && Player()->GetPlayState() == psRunning; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->IsOpen() && Player()->GetPlayState() == psRunning; }, kLoadedWaitMs));
         Player()->Pause();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
     }
 
     void SeekAndSettle(double seconds)
     {
         Player()->SetPosition(seconds);
-        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
+        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
     }
 };
 
@@ -212,7 +210,7 @@ TEST_F(PlayerWindowTest, ABRepeatPointsAndTheJumpBack)
     window->Timer_SeekBarTimer(nullptr);
     window->Execute(u"actPlay_RepeatAB_End");
     window->Timer_TimeTimer();
-    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
+    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
     EXPECT_NEAR(Player()->Position(), 10, 0.2);
     EXPECT_EQ(window->TrackBar_Seek->SelStart(), 10);
     EXPECT_EQ(window->TrackBar_Seek->SelEnd(), 20);
@@ -249,7 +247,7 @@ TEST_F(PlayerWindowTest, SkipsByModifierAndStayInsideTheFile)
         SetHeldModifiers(c.held);
         window->Execute(c.command);
         ClearHeldModifiers();
-        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
+        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
         EXPECT_NEAR(Player()->Position(), c.to, 0.3);
         EXPECT_FALSE(window->UpdateLock);
     }
@@ -266,7 +264,7 @@ TEST_F(PlayerWindowTest, SeekBarClickAndBalanceSnap)
     TMyTrackBar *seek = window->TrackBar_Seek;
     const TrackMetrics m = seek->Metrics();
     QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(TrackXFromValue(m, 60), seek->height() / 2));
-    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
+    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
     EXPECT_NEAR(Player()->Position(), 60, 1.0);
 
     TMyTrackBar *balance = window->barBalance;
@@ -306,16 +304,16 @@ TEST_F(PlayerWindowTest, TheThreeAnswersToAFileThatCannotPlay)
         boxes.clear();
         answer = c.answer;
         window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\" \"%2\" \"%3\"").arg(bad, second, third));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, kLoadedWaitMs));
         // The answer has taken effect: the entry dropped or kept, the next one opening or none.
-        Settled([&] { return Player()->EntryCount() == c.count && Player()->IsOpen() == (c.playing >= 0); }, kWaitMs);
+        Settled([&] { return Player()->EntryCount() == c.count && Player()->IsOpen() == (c.playing >= 0); }, kLoadedWaitMs);
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0], QStringLiteral("tavio|%1\rは再生できません。リストから削除しますか").arg(bad));
         EXPECT_EQ(Player()->EntryCount(), c.count);
         if (c.playing < 0) {
             EXPECT_FALSE(Player()->IsOpen());
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->IsOpen(); }, kWaitMs));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->IsOpen(); }, kLoadedWaitMs));
             EXPECT_EQ(Player()->ItemIndex, c.playing);
             EXPECT_EQ(Player()->FileName(), second);
         }
@@ -325,8 +323,8 @@ TEST_F(PlayerWindowTest, TheThreeAnswersToAFileThatCannotPlay)
     boxes.clear();
     answer = IDYES;
     window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\"").arg(bad));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, kWaitMs));
-    Settled([&] { return Player()->EntryCount() == 0; }, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, kLoadedWaitMs));
+    Settled([&] { return Player()->EntryCount() == 0; }, kLoadedWaitMs);
     EXPECT_EQ(boxes.size(), 1);
     EXPECT_EQ(Player()->EntryCount(), 0);
     EXPECT_FALSE(Player()->IsOpen());
@@ -359,7 +357,7 @@ TEST_F(PlayerWindowTest, FilesThatCannotPrerollAreAskedAboutOneAfterAnother)
     QElapsedTimer t;
     t.start();
     window->Execute(u"actPlay_Next");
-    ASSERT_TRUE(Settled([&] { return shown.size() == 3 && Player()->EntryCount() == 1; }, kWaitMs));
+    ASSERT_TRUE(Settled([&] { return shown.size() == 3 && Player()->EntryCount() == 1; }, kLoadedWaitMs));
     EXPECT_LT(t.elapsed(), 10000);  // an opening that waited out its limit would take 15 s
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -371,7 +369,7 @@ TEST_F(PlayerWindowTest, FilesThatCannotPrerollAreAskedAboutOneAfterAnother)
         EXPECT_EQ(shown[i].time, QString());
     }
     // The list is left with the file that plays, and plays it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kLoadedWaitMs));
     EXPECT_EQ(Player()->FileName(), tone);
 }
 
@@ -436,9 +434,9 @@ TEST_F(PlayerWindowTest, AnAnswerAboutAnEntryThatWentMeanwhileActsOnNothing)
             window->Execute(u"actList_Del");
         } else {
             window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\" \"%2\"").arg(bad, tone));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, kWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, kLoadedWaitMs));
         }
-        Settled([&] { return Player()->IsOpen() && Player()->GetPlayState() == psRunning; }, kWaitMs);
+        Settled([&] { return Player()->IsOpen() && Player()->GetPlayState() == psRunning; }, kLoadedWaitMs);
         EXPECT_EQ(boxes.size(), 1);
         ASSERT_EQ(Player()->EntryCount(), 2);
         EXPECT_EQ(Player()->Playlist()->Get(0), a);
@@ -476,9 +474,9 @@ TEST_F(PlayerWindowTest, ResumePointAndStartPosition)
         Player()->PlayIndex(c.open);
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return Player()->ItemIndex == c.expectIndex && Player()->GetPlayState() == psRunning && Player()->Started();
-        }, kWaitMs));
+        }, kLoadedWaitMs));
         Player()->Pause();
-        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
+        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
         EXPECT_NEAR(Player()->Position(), c.expectPosition, 0.5);
         EXPECT_EQ(window->SavedIndex, -1);
         EXPECT_EQ(window->SavedPosition, 0);
@@ -490,7 +488,7 @@ TEST_F(PlayerWindowTest, ResumePointAndStartPosition)
     window->SavedPosition = 500;
     window->StartPosition = 0;
     Player()->PlayIndex(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning && Player()->Started(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning && Player()->Started(); }, kLoadedWaitMs));
     EXPECT_LT(Player()->Position(), 1.0);
     EXPECT_EQ(window->SavedIndex, -1);
 }
@@ -523,7 +521,7 @@ TEST_F(PlayerWindowTest, ClosingWhileAFileOpensEndsAtOnce)
             window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\"").arg(tone));
         else
             window->Execute(u"actPlay_Next");
-        EXPECT_TRUE(Settled([&] { return !window->isVisible(); }, kWaitMs));
+        EXPECT_TRUE(Settled([&] { return !window->isVisible(); }, kLoadedWaitMs));
         EXPECT_LT(t.elapsed(), 5000);  // the limit for the first frame is 15 s
         EXPECT_TRUE(sawOpening);
         EXPECT_FALSE(Player()->Opening());
@@ -538,14 +536,14 @@ TEST_F(PlayerWindowTest, TheStartPositionAppliesToMp3s)
     NewWindow();
     const QString c1 = CopyOf("cbr20.mp3", QStringLiteral("c1.mp3")), c2 = CopyOf("cbr20.mp3", QStringLiteral("c2.mp3"));
     window->MyMessagePanel1TextChange(nullptr, QStringLiteral("/STARTSEC:5 \"%1\" \"%2\"").arg(c1, c2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kLoadedWaitMs));
     EXPECT_LT(Player()->Position(), 4.0);  // the first file of a list starts at its beginning
     window->MyMessagePanel1TextChange(nullptr, QStringLiteral("/NEXT"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return Player()->ItemIndex == 1 && Player()->GetPlayState() == psRunning && Player()->Started();
-    }, kWaitMs));
+    }, kLoadedWaitMs));
     Player()->Pause();
-    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
+    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
     EXPECT_NEAR(Player()->Position(), 5.0, 0.5);
     EXPECT_EQ(window->TrackBar_Seek->maximum(), 20);
 }
@@ -675,7 +673,7 @@ TEST_F(PlayerWindowTest, APopupMenuKeepsTheBoundKeys)
     ASSERT_NE(menu, nullptr);
     window->mnuPopupPopup();
     menu->popup(window->mapToGlobal(QPoint(20, 20)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, kLoadedWaitMs));
     QTest::keyClick(menu, Qt::Key_Down);
     EXPECT_EQ(zooms, 0);
     EXPECT_NE(menu->activeAction(), nullptr);
@@ -703,7 +701,7 @@ TEST_F(PlayerWindowTest, ACommandThatThrowsLeavesTheNoMediaState)
         });
         // Through the application's own delivery, as a menu click would come.
         QTimer::singleShot(0, window.get(), [&] { window->Command(u"actPlay_Replay")->trigger(); });
-        ASSERT_TRUE(Settled([&] { return !boxes.isEmpty(); }, kWaitMs));
+        ASSERT_TRUE(Settled([&] { return !boxes.isEmpty(); }, kLoadedWaitMs));
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0], QString::fromUtf8(c.box));
         EXPECT_FALSE(Player()->IsOpen());
@@ -712,7 +710,7 @@ TEST_F(PlayerWindowTest, ACommandThatThrowsLeavesTheNoMediaState)
         EXPECT_EQ(window->lblTime->text(), QString());
         EXPECT_FALSE(window->Timer_SeekBar->isActive());
         window->Execute(u"actPlay_Next");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kLoadedWaitMs));
     }
     EXPECT_FALSE(GuardedCall([] () -> bool { throw std::runtime_error("again"); }));
 }

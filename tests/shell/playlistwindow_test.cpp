@@ -11,6 +11,7 @@
 #include "support/mediafixtures.h"
 #include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
+#include "support/waits.h"
 #include "widgets/appinfo.h"
 #include "widgets/commanditem.h"
 #include "widgets/heldmodifiers.h"
@@ -29,8 +30,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kWaitMs = 20000;
 
 class PlaylistWindowTest : public PlayerWindowFixture<> {
 protected:
@@ -91,7 +90,7 @@ protected:
                 return Player()->IsOpen() && Player()->FileName() == path && Player()->GetPlayState() == psRunning &&
                        Player()->Started();
             },
-            kWaitMs);
+            kLoadedWaitMs);
     }
     // The row the grid marks as playing.
     int PlayingRow() const { return list->PlaylistDelegate->PlayingRow(); }
@@ -140,7 +139,7 @@ TEST_F(PlaylistWindowTest, MovingRowsWhilePlayingKeepsTheMarkOnThePlayingFile)
     Player()->PlayIndex(1);
     ASSERT_TRUE(WaitPlaying(clips[1]));
     // Far enough in that a reopening (which starts at 0) would show.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->Position() >= 0.5; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->Position() >= 0.5; }, kLoadedWaitMs));
     const double before = Player()->Position();
     struct Step {
         const char *command;
@@ -184,7 +183,7 @@ TEST_F(PlaylistWindowTest, FindBoxKeysTakeTheModifiersOfTheirPressAndStayThePlay
     box->setFocus();
     box->setText(QStringLiteral(".wav"));
     list->SelectRows(2, 2, 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, kLoadedWaitMs));
     constexpr auto S = Qt::ShiftModifier, C = Qt::ControlModifier, N = Qt::NoModifier;
     struct Key {
         bool down;
@@ -228,14 +227,14 @@ TEST_F(PlaylistWindowTest, BoundKeysActInTheGridButNotInTheFindBox)
     window->Commands->Attach(u"actZoom_Down", [&](QObject *) { ++zooms; });
     QTableView *grid = list->celPlaylist;
     grid->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, kLoadedWaitMs));
 
     QTest::keyClick(grid, Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psPaused; }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psPaused; }, kLoadedWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
     const double before = Player()->Position();
     QTest::keyClick(grid, Qt::Key_Right);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->Position() > before + 5; }, kWaitMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->Position() > before + 5; }, kLoadedWaitMs))
         << before << " -> " << Player()->Position();
 
     list->SelectRows(0, 0, 0);
@@ -245,7 +244,7 @@ TEST_F(PlaylistWindowTest, BoundKeysActInTheGridButNotInTheFindBox)
 
     QLineEdit *box = list->edtToolFind_Find;
     box->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, kLoadedWaitMs));
     box->clear();
     QTest::keyClicks(box, QStringLiteral("a b"));
     EXPECT_EQ(box->text(), QStringLiteral("a b"));
@@ -260,7 +259,7 @@ TEST_F(PlaylistWindowTest, ThePlayersMenuFromTheListNamesItsListItemForThatWindo
     ASSERT_NE(listItem, nullptr);
     list->Execute(u"actMenu_PopupPlayer");
     QMenu *menu = window->MenuNamed(QStringLiteral("mnuPopup"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, kLoadedWaitMs));
     EXPECT_EQ(listItem->text(), QStringLiteral("プレイヤーを表示(&P)"));
     menu->close();
     Q_EMIT menu->aboutToShow();  // shown for the player window itself

@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
 const QRect kPrimary(0, 0, 1280, 1024);
 const QRect kSecond(1280, 0, 1920, 1080);
 
@@ -90,9 +89,9 @@ protected:
     void OpenPaused(const QString &path)
     {
         window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\"").arg(path));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->IsOpen() && Player()->GetPlayState() == psRunning; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->IsOpen() && Player()->GetPlayState() == psRunning; }, kLoadedWaitMs));
         Player()->Pause();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
     }
 
     TMyDSPlayer *Player() const { return window->plyMedia(); }
@@ -254,7 +253,7 @@ TEST_F(VideoDisplayTest, FullScreenAndMaxZoomInAndOut)
     const QRect bounds = window->geometry();
 
     QTest::mouseDClick(Area(), Qt::LeftButton, {}, QPoint(50, 50));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kSecond; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kSecond; }, kLoadedWaitMs));
     EXPECT_TRUE(window->IsChecked(u"actZoom_FullScreen"));
     EXPECT_EQ(window->Display->FullScreenTag, 1);
     EXPECT_TRUE(window->menuBar()->isHidden());
@@ -271,7 +270,7 @@ TEST_F(VideoDisplayTest, FullScreenAndMaxZoomInAndOut)
     EXPECT_EQ(Area()->geometry(), QRect(0, -180, 1920, 1440));
 
     QTest::mouseDClick(Area(), Qt::LeftButton, {}, QPoint(500, 500));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isFullScreen(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isFullScreen(); }, kLoadedWaitMs));
     Settle([&] { return window->geometry() == bounds && Area()->size() == QSize(640, 480); });
     EXPECT_FALSE(window->IsChecked(u"actZoom_MaxZoom"));
     EXPECT_EQ(window->Display->FullScreenTag, 0);
@@ -310,7 +309,7 @@ TEST_F(VideoDisplayTest, LeavingFullScreenNeverAsksForAHeightWithoutThePanels)
     for (int trip = 0; trip < 3; ++trip) {
         SCOPED_TRACE(trip);
         window->Command(u"actZoom_FullScreen")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kPrimary; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kPrimary; }, kLoadedWaitMs));
         heights.clear();
         window->installEventFilter(&recorder);
         window->Command(u"actZoom_FullScreen")->trigger();
@@ -328,7 +327,7 @@ TEST_F(VideoDisplayTest, PanelsSlideInAtTheEdgesAndHideOnTheTick)
     NewWindow(kSecond.topLeft() + QPoint(100, 100));
     OpenPaused(Clip640());
     window->Command(u"actZoom_FullScreen")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kSecond; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kSecond; }, kLoadedWaitMs));
     auto moveTo = [&](const QPoint &local) {
         QCursor::setPos(Client()->mapToGlobal(local));
         QMouseEvent move(QEvent::MouseMove, QPointF(local), Client()->mapToGlobal(QPointF(local)), Qt::NoButton,
@@ -338,7 +337,7 @@ TEST_F(VideoDisplayTest, PanelsSlideInAtTheEdgesAndHideOnTheTick)
     auto settled = [&](QWidget *panel, bool shown) {
         return QTest::qWaitFor([&] { return panel->isHidden() != shown && !panel->property("tavioSlideOut").toBool() &&
                                             (!shown || panel->y() == (panel == window->pnlTop ? 0 : 1080 - panel->height())); },
-                               kWaitMs);
+                               kLoadedWaitMs);
     };
     moveTo(QPoint(900, 2));
     EXPECT_TRUE(settled(window->pnlTop, true));
@@ -374,12 +373,12 @@ TEST_F(VideoDisplayTest, AMonitorGoneMovesTheWindowAndFullScreenComesBack)
     NewWindow(kSecond.topLeft() + QPoint(100, 100));
     OpenPaused(Clip640());
     Player()->SetPosition(1.5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
     window->Command(u"actZoom_MaxZoom")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kSecond; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kSecond; }, kLoadedWaitMs));
 
     window->Display->DisplayChange({kPrimary}, kPrimary);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kPrimary; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kPrimary; }, kLoadedWaitMs));
     EXPECT_TRUE(window->IsChecked(u"actZoom_MaxZoom"));
     EXPECT_EQ(window->Display->FullScreenTag, 1);
     EXPECT_TRUE(Player()->IsOpen());
@@ -390,7 +389,7 @@ TEST_F(VideoDisplayTest, AMonitorGoneMovesTheWindowAndFullScreenComesBack)
 
     // Back in a window, it was moved to the primary monitor's corner.
     window->Command(u"actZoom_MaxZoom")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isFullScreen(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isFullScreen(); }, kLoadedWaitMs));
     EXPECT_EQ(window->frameGeometry().topLeft(), kPrimary.topLeft() + QPoint(75, 75));
 
     // A window that some monitor still shows stays where it is, and nothing reopens.
@@ -407,7 +406,7 @@ TEST_F(VideoDisplayTest, RendererChangeContinuesAtTheSameSecond)
     OpenPaused(Clip640());
     window->Execute(u"Action_ZoomVMR7");
     Player()->SetPosition(2.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
     int opened = 0;
     const auto chained = Player()->OnMediaOpen;
     Player()->OnMediaOpen = [&](TMyDirectShowPlayer *s) {
@@ -420,7 +419,7 @@ TEST_F(VideoDisplayTest, RendererChangeContinuesAtTheSameSecond)
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(window->IsChecked(u"Action_ZoomVMR9"));
     EXPECT_EQ(Player()->Renderer(), vmVMR9);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning && !Player()->SeekPending(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning && !Player()->SeekPending(); }, kLoadedWaitMs));
     EXPECT_NEAR(Player()->Position(), 2.0, 0.3);
     EXPECT_FALSE(window->Command(u"Action_ZoomEVR")->isVisible());
 }

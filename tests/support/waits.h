@@ -9,7 +9,8 @@
 
 #include <functional>
 
-// How long a test waits for something that normally takes a moment.
+// How long a test waits for something that normally takes a moment. A wait that is longer on
+// purpose is a multiple of it, with the reason beside it.
 constexpr int kLoadedWaitMs = 20000;
 
 // Runs what is already posted (a layout, a resize, a zero timer), then lets events run until
