@@ -1,7 +1,8 @@
 #include "engine/dsplayer.h"
 #include "engine/gstsupport.h"
-#include "mediafixtures.h"
 #include "platform/uihooks.h"
+#include "support/mediafixtures.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QElapsedTimer>

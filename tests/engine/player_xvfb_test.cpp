@@ -1,6 +1,7 @@
 // Real video output under the private X server of the test run (TAVIO_XVFB_DISPLAY).
 #include "engine/dsplayer.h"
-#include "mediafixtures.h"
+#include "support/mediafixtures.h"
+#include "support/waits.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -4,6 +4,7 @@
 #include "fakeplayer.h"
 #include "playlist/mediaplaylist.h"
 #include "support/tempdir.h"
+#include "support/waits.h"
 #include "tags/mediameasure.h"
 #include "tags/mytag.h"
 #include "tags/taglibrary.h"
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+// The waits here are twice the usual: a walk may stand up to twenty seconds on the measurement
+// held below.
 
 // The first measurement holds until released (every test releases it at its end; twenty seconds
 // at most, should a test fail before) and reports 111 s; every later one answers at once with 5 s.
@@ -93,7 +95,7 @@ protected:
 TEST_F(PlaylistTagsTest, EditsAndSortsDuringAWalkReturnAtOnceAndTheWalkCompletes)
 {
     window->ListLoaded();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_measurer.holding.load(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_measurer.holding.load(); }, 2 * kLoadedWaitMs));
     EXPECT_FALSE(window->TagsComplete);
 
     // The first entry is being measured: moving it and sorting do not wait for that.
@@ -108,14 +110,14 @@ TEST_F(PlaylistTagsTest, EditsAndSortsDuringAWalkReturnAtOnceAndTheWalkCompletes
     EXPECT_GE(window->TagRefresh()->RetiredCount(), 1);
 
     // A later walk fills every entry while the first one is still held.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->TagsComplete; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->TagsComplete; }, 2 * kLoadedWaitMs));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("プレイリスト"));
     for (int i = 0; i < 4; ++i)
         EXPECT_DOUBLE_EQ(Duration(QStringLiteral("f%1.mp3").arg(i)), 5.0) << i;
 
     // Released, the stopped walk's measurement goes nowhere.
     m_measurer.release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->TagRefresh()->RetiredCount() == 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->TagRefresh()->RetiredCount() == 0; }, 2 * kLoadedWaitMs));
     QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(Duration(QStringLiteral("f0.mp3")), 5.0);
     EXPECT_TRUE(window->TagsComplete);
@@ -124,7 +126,7 @@ TEST_F(PlaylistTagsTest, EditsAndSortsDuringAWalkReturnAtOnceAndTheWalkCompletes
 TEST_F(PlaylistTagsTest, TheWindowGoesInTheMiddleOfAWalk)
 {
     window->ListLoaded();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_measurer.holding.load(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_measurer.holding.load(); }, 2 * kLoadedWaitMs));
     window->StopTagRefresh();  // one walk retired, held in its measurement
     window->StartTagRefresh();
     std::thread releaser([this] {

@@ -10,8 +10,8 @@
 #include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
 #include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 #include "widgets/appinfo.h"
 
 #include <QAction>
@@ -79,28 +79,10 @@ protected:
     }
 };
 
-class WordsTest : public ::testing::Test {
+// The tests make their windows themselves.
+class WordsTest : public PlayerWindowFixture<> {
 protected:
-    void SetUp() override
-    {
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
-        EnsureTestApp();
-        TMyVideoOwner::SetSubPlayerProgram(QString());
-        SetMsgBoxAnswerer([this](const QString &text, const QString &, int flags) {
-            m_messages << text;
-            return DefaultMsgBoxAnswer(flags);
-        });
-    }
-    void TearDown() override
-    {
-        SetMsgBoxAnswerer(nullptr);
-    }
     static void Send(TApp_MEDIAPlayer &window, const QString &text) { window.MyMessagePanel1TextChange(nullptr, text); }
-
-    TestDir m_runtime, m_home, m_files;
-    ScopedEnvironment m_env;
-    QStringList m_messages;
 };
 
 TEST_F(WordsTest, ListsOpenAfterTheSwitchesInTheirOrder)
@@ -154,12 +136,12 @@ TEST_F(WordsTest, ListSaveWritesOnlyWithAFileName)
     RecordingWindow window;
     window.plyMedia()->Playlist()->Add(a);
     Send(window, QStringLiteral("/LISTSAVE:"));
-    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(boxTexts.isEmpty());
     const QString target = m_files.Path(QStringLiteral("saved.m3u8"));
     window.Opener->dlgSaveList->FilterIndex = 5;
     Send(window, QStringLiteral("\"/LISTSAVE:%1\"").arg(target));
     EXPECT_EQ(TestDir::Read(target), (a + QStringLiteral("\r\n")).toUtf8());
-    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxTexts.isEmpty()) << boxTexts.join(QLatin1Char('|')).toStdString();
 }
 
 // The property window closes the playing file before it writes its tags or renames it, and the

@@ -12,8 +12,8 @@
 #include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
 #include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 #include "widgets/appinfo.h"
 #include "widgets/busycount.h"
 
@@ -39,28 +39,21 @@ namespace {
 
 QStringList Entries(TApp_MEDIAPlayer &window) { return window.plyMedia()->Playlist()->ToStringList(); }
 
-class OpenTest : public ::testing::Test {
+class OpenTest : public PlayerWindowFixture<> {
 protected:
     void SetUp() override
     {
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
-        m_env.SetPath("XDG_CONFIG_HOME", m_home.Root());
-        EnsureTestApp<TMyApplication>();
-        TMyVideoOwner::SetSubPlayerProgram(QString());
-        SetMsgBoxAnswerer([this](const QString &text, const QString &, int flags) {
-            m_messages << text;
-            return flags == MB_YESNOCANCEL ? int(IDCANCEL) : DefaultMsgBoxAnswer(flags);
-        });
+        PlayerWindowFixture::SetUp();
+        // A file that cannot play stays in the list and nothing further opens (the other boxes
+        // only inform).
+        answer = IDCANCEL;
         platform::SetBeepHandler([this] { ++m_beeps; });
-        window = std::make_unique<TApp_MEDIAPlayer>();
-        window->plyMedia()->AudioSinkDescription = QStringLiteral("fakesink sync=true");
+        NewWindow();
     }
     void TearDown() override
     {
-        window.reset();
+        PlayerWindowFixture::TearDown();
         SetFileDialogHook(nullptr);
-        SetMsgBoxAnswerer(nullptr);
         platform::SetBeepHandler(nullptr);
     }
     QString Clip(const QString &name)
@@ -77,11 +70,7 @@ protected:
         return m_files.Write(name, "x");
     }
 
-    TestDir m_runtime, m_home, m_files;
-    ScopedEnvironment m_env;
-    QStringList m_messages;
     int m_beeps = 0;
-    std::unique_ptr<TApp_MEDIAPlayer> window;
 };
 
 TEST_F(OpenTest, ADroppedFolderExecutableAndFileGiveTheFoldersMediaAndTheFile)
@@ -170,7 +159,7 @@ TEST_F(OpenTest, EscapeEndsALongCollectionWhileInputIsOff)
     EXPECT_FALSE(window->plyMedia()->IsOpen());
     EXPECT_FALSE(window->Opener->Opening());
     EXPECT_FALSE(platform::EscapeKeyDown());
-    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+    EXPECT_TRUE(boxTexts.isEmpty()) << boxTexts.join(u'|').toStdString();
 }
 
 TEST_F(OpenTest, AddingThatFindsNothingLeavesPlaybackAlone)
@@ -192,7 +181,7 @@ TEST_F(OpenTest, AddingThatFindsNothingLeavesPlaybackAlone)
     window->OpenPaths({c}, true);
     EXPECT_EQ(Entries(*window), (QStringList{a, b, c}));
     EXPECT_EQ(player->ItemIndex, 2);
-    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxTexts.isEmpty()) << boxTexts.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(OpenTest, TheOpenDialogOpensSeveralFilesAndCancelChangesNothing)
@@ -226,13 +215,13 @@ TEST_F(OpenTest, SavingWithoutDialogWritesTheListAndAFailureNamesTheFile)
     window->Opener->dlgSaveList->FileName = m_files.Path(QStringLiteral("out/list"));
     window->Opener->dlgSaveList->FilterIndex = 1;
     window->Execute(u"Action_FileSaveAs");
-    ASSERT_EQ(m_messages.size(), 1);  // the folder does not exist
-    EXPECT_TRUE(m_messages[0].startsWith(m_files.Path(QStringLiteral("out/list")))) << m_messages[0].toStdString();
+    ASSERT_EQ(boxTexts.size(), 1);  // the folder does not exist
+    EXPECT_TRUE(boxTexts[0].startsWith(m_files.Path(QStringLiteral("out/list")))) << boxTexts[0].toStdString();
 
     QDir().mkpath(m_files.Path(QStringLiteral("out")));
     window->Command(u"actList_SaveRelativePath")->setChecked(true);
     window->Execute(u"Action_FileSaveAs");
-    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(boxTexts.size(), 1);
     EXPECT_EQ(TestDir::Read(m_files.Path(QStringLiteral("out/list.m3u8"))), QByteArray("../a.wav\r\n"));
 }
 

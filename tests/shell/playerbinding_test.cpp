@@ -3,7 +3,6 @@
 // same folder takes every tag from the library.
 #include "engine/dsplayer.h"
 #include <QAction>
-#include "engine/mediafixtures.h"
 #include "engine/mediameasurer.h"
 #include "lists/showntext.h"
 #include "shell/apptitle.h"
@@ -11,8 +10,10 @@
 #include "shell/videoowner.h"
 #include "shell/playerbinding.h"
 #include "shell/videoarea.h"
+#include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
+#include "support/waits.h"
 #include "tags/id3fixtures.h"
 #include "tags/taglibrary.h"
 #include "tags/tagthreads.h"
@@ -29,7 +30,8 @@
 
 namespace {
 
-constexpr int kWaitMs = 60000;
+// The waits here are three times the usual: the tag walk measures every file, which crawls on a
+// loaded machine.
 
 struct TaggedFile {
     const char *name;
@@ -62,26 +64,18 @@ QByteArray TaggedMp3(const QByteArray &audio, const TaggedFile &f)
     return id3::Tag(3, body) + audio;
 }
 
-class PlayerBindingTest : public ::testing::Test {
+// The tests make their windows themselves.
+class PlayerBindingTest : public PlayerWindowFixture<> {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "shell_playerbinding_test";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            new QApplication(argc, argv);
-        }
+        PlayerWindowFixture::SetUpTestSuite();
         engine::InstallMediaMeasurer();
     }
 
     void SetUp() override
     {
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
-        TMyVideoOwner::SetSubPlayerProgram(QString());
+        PlayerWindowFixture::SetUp();
         ASSERT_TRUE(OpenLibrary());
 
         const QString mp3 = MediaFixtures::Get().Path(QStringLiteral("a.mp3"));
@@ -95,6 +89,7 @@ protected:
     void TearDown() override
     {
         CloseLibrary();
+        PlayerWindowFixture::TearDown();
     }
 
     QString Folder() const { return m_files.Path(QStringLiteral("music")); }
@@ -118,9 +113,7 @@ protected:
         window.MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\"").arg(path));
     }
 
-    TestDir m_runtime, m_home, m_files;
     QByteArray m_audio;
-    ScopedEnvironment m_env;
 };
 
 TEST_F(PlayerBindingTest, AFolderFillsTheLibraryAndTheCaptionThenOpensAgainFromTheLibrary)
@@ -137,9 +130,9 @@ TEST_F(PlayerBindingTest, AFolderFillsTheLibraryAndTheCaptionThenOpensAgainFromT
     Open(*window, Folder());
     ASSERT_EQ(player->EntryCount(), 2);
     // Held at the first entry, so that a slow walk cannot outlast the three-second file.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning && player->Started(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning && player->Started(); }, 3 * kLoadedWaitMs));
     player->Pause();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, 3 * kLoadedWaitMs));
     EXPECT_EQ(player->FileName(), FileOf(kFiles[0]));
     EXPECT_EQ(window->windowTitle(), kFiles[0].caption);
     EXPECT_EQ(window->toolTip(), kFiles[0].hint);
@@ -166,7 +159,7 @@ TEST_F(PlayerBindingTest, AFolderFillsTheLibraryAndTheCaptionThenOpensAgainFromT
 
     // The next entry: a title without an artist.
     player->PlayIndex(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning && player->Started(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning && player->Started(); }, 3 * kLoadedWaitMs));
     EXPECT_EQ(window->windowTitle(), kFiles[1].caption);
     EXPECT_EQ(window->toolTip(), kFiles[1].hint);
     EXPECT_EQ(ApplicationTitle(), kFiles[1].title);
@@ -174,9 +167,9 @@ TEST_F(PlayerBindingTest, AFolderFillsTheLibraryAndTheCaptionThenOpensAgainFromT
     // The same folder again: the records are current, so the walk reads no file.
     Open(*window, Folder());
     ASSERT_EQ(player->EntryCount(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning && player->Started(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning && player->Started(); }, 3 * kLoadedWaitMs));
     player->Pause();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, 3 * kLoadedWaitMs));
     const TMyTagRefresh::Counts second = refresh->Statistics();
     EXPECT_EQ(second.ReadFully, first.ReadFully);
     EXPECT_EQ(second.MediaOnly, first.MediaOnly);
@@ -222,8 +215,8 @@ TEST_F(PlayerBindingTest, TheReportOfThePlayingEntrySetsTheCaption)
     TMyDSPlayer *player = VideoAreaOf(window.get())->Player();
     TMyTagRefresh *refresh = window->PlayerBinding->TagRefresh();
     Open(*window, file);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, 3 * kLoadedWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning; }, 3 * kLoadedWaitMs));
     EXPECT_EQ(refresh->Statistics().FromLibrary, 1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("From the library / Somebody"));
     EXPECT_EQ(window->toolTip(), QStringLiteral("From the library\nSomebody"));
@@ -233,7 +226,7 @@ TEST_F(PlayerBindingTest, TheReportOfThePlayingEntrySetsTheCaption)
     Open(*window, Folder());
     EXPECT_FALSE(refresh->IsRunning());
     EXPECT_FALSE(window->PlayerBinding->TagsComplete());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning; }, 3 * kLoadedWaitMs));
     EXPECT_EQ(window->windowTitle(), kFiles[0].caption);  // the player's own reading
 }
 
@@ -248,7 +241,7 @@ TEST_F(PlayerBindingTest, AWalkInProgressEndsWithTheListOrTheWindow)
     Open(*window, Folder());
     ASSERT_TRUE(refresh->IsRunning());
     Open(*window, FileOf(kFiles[0]));  // replaced while the first walk runs
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlayerBinding->TagsComplete(); }, 3 * kLoadedWaitMs));
     EXPECT_EQ(VideoAreaOf(window.get())->Player()->EntryCount(), 1);
 
     Open(*window, Folder());

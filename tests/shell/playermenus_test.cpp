@@ -7,8 +7,8 @@
 #include "shell/opener.h"
 #include "shell/playermenus.h"
 #include "shell/videoowner.h"
+#include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 #include "widgets/appinfo.h"
 #include "widgets/commanditem.h"
 #include "widgets/menubuilder.h"
@@ -32,22 +32,12 @@ public:
     void OpenPaths(const QStringList &paths, bool) override { opened << paths; }
 };
 
-class PlayerMenusTest : public ::testing::Test {
+class PlayerMenusTest : public PlayerWindowFixture<RecordingPlayer> {
 protected:
     void SetUp() override
     {
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
-        m_env.SetPath("XDG_CONFIG_HOME", m_home.Root());
-        EnsureTestApp();
-        TMyVideoOwner::SetSubPlayerProgram(QString());
-        SetMsgBoxAnswerer([](const QString &, const QString &, int flags) { return DefaultMsgBoxAnswer(flags); });
-        window = std::make_unique<RecordingPlayer>();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        SetMsgBoxAnswerer(nullptr);
+        PlayerWindowFixture::SetUp();
+        NewWindow();
     }
     TMyCommandItem *Item(const char16_t *name) { return qobject_cast<TMyCommandItem *>(window->MenuItem(name)); }
     QStringList Shown(QToolBar *bar)
@@ -58,10 +48,6 @@ protected:
                 names << a->objectName();
         return names;
     }
-
-    TestDir m_runtime, m_home;
-    ScopedEnvironment m_env;
-    std::unique_ptr<RecordingPlayer> window;
 };
 
 TEST_F(PlayerMenusTest, EveryItemIsBoundToACatalogueCommandUnderANameUniqueInItsMenu)

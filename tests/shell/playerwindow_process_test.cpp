@@ -1,11 +1,11 @@
 // The player window with other processes: "プロパティ(&R)" starts one property process for the
 // playing file, and the real player closed while it plays ends cleanly.
 #include "engine/dsplayer.h"
-#include "engine/mediafixtures.h"
 #include "platform/messagepanel.h"
 #include "shell/mediaplayer.h"
+#include "support/mediafixtures.h"
 #include "support/peerprocess.h"
-#include "support/playerhome.h"
+#include "support/playerwindowfixture.h"
 #include "support/testapp.h"
 #include "support/waits.h"
 #include "widgets/appinfo.h"

@@ -4,7 +4,6 @@
 #include "custom/commandcatalogue.h"
 #include "custom/keybindings.h"
 #include "engine/dsplayer.h"
-#include "engine/mediafixtures.h"
 #include "engine/playererror.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
@@ -12,8 +11,9 @@
 #include "shell/transport.h"
 #include "shell/videoarea.h"
 #include "shell/videoowner.h"
+#include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 #include "support/waits.h"
 #include "widgets/appinfo.h"
 #include "widgets/heldmodifiers.h"
@@ -38,36 +38,11 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
-class PlayerWindowTest : public ::testing::Test {
+class PlayerWindowTest : public PlayerWindowFixture<> {
 protected:
-    static void SetUpTestSuite() { EnsureTestApp<TMyApplication>(); }
-
-    void SetUp() override
-    {
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
-        TMyVideoOwner::SetSubPlayerProgram(QString());
-        TApp_MEDIAPlayer::SetPropertyProgram(QString());
-        SetMsgBoxAnswerer([this](const QString &text, const QString &caption, int flags) {
-            boxes << caption + QLatin1Char('|') + text;
-            return answer ? answer : DefaultMsgBoxAnswer(flags);
-        });
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        SetMsgBoxAnswerer({});
-        ClearHeldModifiers();
-    }
-
     TApp_MEDIAPlayer &NewWindow()
     {
-        window = std::make_unique<TApp_MEDIAPlayer>();
-        window->plyMedia()->AudioSinkDescription = QStringLiteral("fakesink sync=true");
-        window->resize(640, 400);
+        PlayerWindowFixture::NewWindow().resize(640, 400);
         return *window;
     }
 
@@ -115,22 +90,16 @@ protected:
         for (const QString &p : paths)
             text += QStringLiteral("\"%1\" ").arg(p);
         window->MyMessagePanel1TextChange(nullptr, text);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->IsOpen() && Player()->GetPlayState() == psRunning; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->IsOpen() && Player()->GetPlayState() == psRunning; }, kLoadedWaitMs));
         Player()->Pause();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
     }
 
     void SeekAndSettle(double seconds)
     {
         Player()->SetPosition(seconds);
-        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
+        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
     }
-
-    std::unique_ptr<TApp_MEDIAPlayer> window;
-    QStringList boxes;
-    int answer = 0;
-    TestDir m_runtime, m_home, m_files;
-    ScopedEnvironment m_env;
 };
 
 TEST(PlayerWindowTexts, FileInfoAndTime)
@@ -242,7 +211,7 @@ TEST_F(PlayerWindowTest, ABRepeatPointsAndTheJumpBack)
     window->Timer_SeekBarTimer(nullptr);
     window->Execute(u"actPlay_RepeatAB_End");
     window->Timer_TimeTimer();
-    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
+    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
     EXPECT_NEAR(Player()->Position(), 10, 0.2);
     EXPECT_EQ(window->TrackBar_Seek->SelStart(), 10);
     EXPECT_EQ(window->TrackBar_Seek->SelEnd(), 20);
@@ -279,7 +248,7 @@ TEST_F(PlayerWindowTest, SkipsByModifierAndStayInsideTheFile)
         SetHeldModifiers(c.held);
         window->Execute(c.command);
         ClearHeldModifiers();
-        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
+        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
         EXPECT_NEAR(Player()->Position(), c.to, 0.3);
         EXPECT_FALSE(window->Transport->UpdateLock);
     }
@@ -296,7 +265,7 @@ TEST_F(PlayerWindowTest, SeekBarClickAndBalanceSnap)
     TMyTrackBar *seek = window->TrackBar_Seek;
     const TrackMetrics m = seek->Metrics();
     QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(TrackXFromValue(m, 60), seek->height() / 2));
-    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
+    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
     EXPECT_NEAR(Player()->Position(), 60, 1.0);
 
     TMyTrackBar *balance = window->barBalance;
@@ -336,16 +305,16 @@ TEST_F(PlayerWindowTest, TheThreeAnswersToAFileThatCannotPlay)
         boxes.clear();
         answer = c.answer;
         window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\" \"%2\" \"%3\"").arg(bad, second, third));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, kLoadedWaitMs));
         // The answer has taken effect: the entry dropped or kept, the next one opening or none.
-        Settled([&] { return Player()->EntryCount() == c.count && Player()->IsOpen() == (c.playing >= 0); }, kWaitMs);
+        Settled([&] { return Player()->EntryCount() == c.count && Player()->IsOpen() == (c.playing >= 0); }, kLoadedWaitMs);
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0], QStringLiteral("tavio|%1\rは再生できません。リストから削除しますか").arg(bad));
         EXPECT_EQ(Player()->EntryCount(), c.count);
         if (c.playing < 0) {
             EXPECT_FALSE(Player()->IsOpen());
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->IsOpen(); }, kWaitMs));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->IsOpen(); }, kLoadedWaitMs));
             EXPECT_EQ(Player()->ItemIndex, c.playing);
             EXPECT_EQ(Player()->FileName(), second);
         }
@@ -355,8 +324,8 @@ TEST_F(PlayerWindowTest, TheThreeAnswersToAFileThatCannotPlay)
     boxes.clear();
     answer = IDYES;
     window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\"").arg(bad));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, kWaitMs));
-    Settled([&] { return Player()->EntryCount() == 0; }, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, kLoadedWaitMs));
+    Settled([&] { return Player()->EntryCount() == 0; }, kLoadedWaitMs);
     EXPECT_EQ(boxes.size(), 1);
     EXPECT_EQ(Player()->EntryCount(), 0);
     EXPECT_FALSE(Player()->IsOpen());
@@ -389,7 +358,7 @@ TEST_F(PlayerWindowTest, FilesThatCannotPrerollAreAskedAboutOneAfterAnother)
     QElapsedTimer t;
     t.start();
     window->Execute(u"actPlay_Next");
-    ASSERT_TRUE(Settled([&] { return shown.size() == 3 && Player()->EntryCount() == 1; }, kWaitMs));
+    ASSERT_TRUE(Settled([&] { return shown.size() == 3 && Player()->EntryCount() == 1; }, kLoadedWaitMs));
     EXPECT_LT(t.elapsed(), 10000);  // an opening that waited out its limit would take 15 s
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -401,7 +370,7 @@ TEST_F(PlayerWindowTest, FilesThatCannotPrerollAreAskedAboutOneAfterAnother)
         EXPECT_EQ(shown[i].time, QString());
     }
     // The list is left with the file that plays, and plays it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kLoadedWaitMs));
     EXPECT_EQ(Player()->FileName(), tone);
 }
 
@@ -466,9 +435,9 @@ TEST_F(PlayerWindowTest, AnAnswerAboutAnEntryThatWentMeanwhileActsOnNothing)
             window->Execute(u"actList_Del");
         } else {
             window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\" \"%2\"").arg(bad, tone));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, kWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, kLoadedWaitMs));
         }
-        Settled([&] { return Player()->IsOpen() && Player()->GetPlayState() == psRunning; }, kWaitMs);
+        Settled([&] { return Player()->IsOpen() && Player()->GetPlayState() == psRunning; }, kLoadedWaitMs);
         EXPECT_EQ(boxes.size(), 1);
         ASSERT_EQ(Player()->EntryCount(), 2);
         EXPECT_EQ(Player()->Playlist()->Get(0), a);
@@ -506,9 +475,9 @@ TEST_F(PlayerWindowTest, ResumePointAndStartPosition)
         Player()->PlayIndex(c.open);
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return Player()->ItemIndex == c.expectIndex && Player()->GetPlayState() == psRunning && Player()->Started();
-        }, kWaitMs));
+        }, kLoadedWaitMs));
         Player()->Pause();
-        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
+        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
         EXPECT_NEAR(Player()->Position(), c.expectPosition, 0.5);
         EXPECT_EQ(window->Transport->SavedIndex, -1);
         EXPECT_EQ(window->Transport->SavedPosition, 0);
@@ -520,7 +489,7 @@ TEST_F(PlayerWindowTest, ResumePointAndStartPosition)
     window->Transport->SavedPosition = 500;
     window->Transport->StartPosition = 0;
     Player()->PlayIndex(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning && Player()->Started(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning && Player()->Started(); }, kLoadedWaitMs));
     EXPECT_LT(Player()->Position(), 1.0);
     EXPECT_EQ(window->Transport->SavedIndex, -1);
 }
@@ -553,7 +522,7 @@ TEST_F(PlayerWindowTest, ClosingWhileAFileOpensEndsAtOnce)
             window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\"").arg(tone));
         else
             window->Execute(u"actPlay_Next");
-        EXPECT_TRUE(Settled([&] { return !window->isVisible(); }, kWaitMs));
+        EXPECT_TRUE(Settled([&] { return !window->isVisible(); }, kLoadedWaitMs));
         EXPECT_LT(t.elapsed(), 5000);  // the limit for the first frame is 15 s
         EXPECT_TRUE(sawOpening);
         EXPECT_FALSE(Player()->Opening());
@@ -568,14 +537,14 @@ TEST_F(PlayerWindowTest, TheStartPositionAppliesToMp3s)
     NewWindow();
     const QString c1 = CopyOf("cbr20.mp3", QStringLiteral("c1.mp3")), c2 = CopyOf("cbr20.mp3", QStringLiteral("c2.mp3"));
     window->MyMessagePanel1TextChange(nullptr, QStringLiteral("/STARTSEC:5 \"%1\" \"%2\"").arg(c1, c2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kLoadedWaitMs));
     EXPECT_LT(Player()->Position(), 4.0);  // the first file of a list starts at its beginning
     window->MyMessagePanel1TextChange(nullptr, QStringLiteral("/NEXT"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return Player()->ItemIndex == 1 && Player()->GetPlayState() == psRunning && Player()->Started();
-    }, kWaitMs));
+    }, kLoadedWaitMs));
     Player()->Pause();
-    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs);
+    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
     EXPECT_NEAR(Player()->Position(), 5.0, 0.5);
     EXPECT_EQ(window->TrackBar_Seek->maximum(), 20);
 }
@@ -705,7 +674,7 @@ TEST_F(PlayerWindowTest, APopupMenuKeepsTheBoundKeys)
     ASSERT_NE(menu, nullptr);
     window->mnuPopupPopup();
     menu->popup(window->mapToGlobal(QPoint(20, 20)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, kLoadedWaitMs));
     QTest::keyClick(menu, Qt::Key_Down);
     EXPECT_EQ(zooms, 0);
     EXPECT_NE(menu->activeAction(), nullptr);
@@ -733,7 +702,7 @@ TEST_F(PlayerWindowTest, ACommandThatThrowsLeavesTheNoMediaState)
         });
         // Through the application's own delivery, as a menu click would come.
         QTimer::singleShot(0, window.get(), [&] { window->Command(u"actPlay_Replay")->trigger(); });
-        ASSERT_TRUE(Settled([&] { return !boxes.isEmpty(); }, kWaitMs));
+        ASSERT_TRUE(Settled([&] { return !boxes.isEmpty(); }, kLoadedWaitMs));
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0], QString::fromUtf8(c.box));
         EXPECT_FALSE(Player()->IsOpen());
@@ -742,7 +711,7 @@ TEST_F(PlayerWindowTest, ACommandThatThrowsLeavesTheNoMediaState)
         EXPECT_EQ(window->lblTime->text(), QString());
         EXPECT_FALSE(window->Timer_SeekBar->isActive());
         window->Execute(u"actPlay_Next");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning; }, kLoadedWaitMs));
     }
     EXPECT_FALSE(GuardedCall([] () -> bool { throw std::runtime_error("again"); }));
 }

@@ -3,10 +3,10 @@
 // window keeps the entry and second that the resume list reopens.
 #include "engine/dsplayer.h"
 #include "custom/myinifile.h"
-#include "engine/mediafixtures.h"
 #include "shell/mediaplayer.h"
 #include "shell/videoarea.h"
-#include "support/playerhome.h"
+#include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/waits.h"
 #include "widgets/mytrackbar.h"
 
@@ -29,7 +29,8 @@ namespace {
 
 bool g_haveDisplay = false;
 
-class PlayerWindowXvfbTest : public ::testing::Test {
+// The tests make their windows themselves.
+class PlayerWindowXvfbTest : public PlayerWindowFixture<> {
 protected:
     static void SetUpTestSuite() { g_haveDisplay = StartXvfbApplication<QApplication>("shell_playerwindow_xvfb_test"); }
 
@@ -37,6 +38,7 @@ protected:
     {
         if (!g_haveDisplay)
             GTEST_SKIP() << "TAVIO_XVFB_DISPLAY is not set";
+        PlayerWindowFixture::SetUp();
     }
 
     // A player window of 640 x 480 on the screen, playing the ten-second red clip; null (and the
@@ -65,8 +67,6 @@ protected:
         }
         return window;
     }
-
-    PlayerTestHome m_home;
 };
 
 TEST_F(PlayerWindowXvfbTest, ClipShowsPauseHoldsAndTheSeekBarSeeks)

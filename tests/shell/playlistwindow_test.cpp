@@ -9,8 +9,9 @@
 #include "shell/mediaplayer.h"
 #include "shell/videoowner.h"
 #include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
+#include "support/waits.h"
 #include "widgets/appinfo.h"
 #include "widgets/commanditem.h"
 #include "widgets/heldmodifiers.h"
@@ -30,32 +31,13 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
-class PlaylistWindowTest : public ::testing::Test {
+class PlaylistWindowTest : public PlayerWindowFixture<> {
 protected:
-    static void SetUpTestSuite() { EnsureTestApp<TMyApplication>(); }
-
     void SetUp() override
     {
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
-        TMyVideoOwner::SetSubPlayerProgram(QString());
-        TApp_MEDIAPlayer::SetPropertyProgram(QString());
-        SetMsgBoxAnswerer([this](const QString &text, const QString &caption, int) {
-            boxes << caption + QLatin1Char('|') + text;
-            return int(IDOK);
-        });
-        window = std::make_unique<TApp_MEDIAPlayer>();
-        window->plyMedia()->AudioSinkDescription = QStringLiteral("fakesink sync=true");
-        window->resize(640, 400);
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        SetMsgBoxAnswerer({});
-        ClearHeldModifiers();
+        PlayerWindowFixture::SetUp();
+        answer = IDOK;
+        NewWindow().resize(640, 400);
     }
 
     TMyDSPlayer *Player() const { return window->plyMedia(); }
@@ -108,17 +90,13 @@ protected:
                 return Player()->IsOpen() && Player()->FileName() == path && Player()->GetPlayState() == psRunning &&
                        Player()->Started();
             },
-            kWaitMs);
+            kLoadedWaitMs);
     }
     // The row the grid marks as playing.
     int PlayingRow() const { return list->PlaylistDelegate->PlayingRow(); }
     QString RowFile(int row) const { return Player()->Playlist()->Get(row); }
 
-    std::unique_ptr<TApp_MEDIAPlayer> window;
     TApp_MEDIAPlaylist *list = nullptr;
-    QStringList boxes;
-    TestDir m_runtime, m_home, m_files;
-    ScopedEnvironment m_env;
 };
 
 // A double click on a row plays that row's file; deleting the playing row plays the one after it.
@@ -161,7 +139,7 @@ TEST_F(PlaylistWindowTest, MovingRowsWhilePlayingKeepsTheMarkOnThePlayingFile)
     Player()->PlayIndex(1);
     ASSERT_TRUE(WaitPlaying(clips[1]));
     // Far enough in that a reopening (which starts at 0) would show.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->Position() >= 0.5; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->Position() >= 0.5; }, kLoadedWaitMs));
     const double before = Player()->Position();
     struct Step {
         const char *command;
@@ -205,7 +183,7 @@ TEST_F(PlaylistWindowTest, FindBoxKeysTakeTheModifiersOfTheirPressAndStayThePlay
     box->setFocus();
     box->setText(QStringLiteral(".wav"));
     list->SelectRows(2, 2, 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, kLoadedWaitMs));
     constexpr auto S = Qt::ShiftModifier, C = Qt::ControlModifier, N = Qt::NoModifier;
     struct Key {
         bool down;
@@ -249,14 +227,14 @@ TEST_F(PlaylistWindowTest, BoundKeysActInTheGridButNotInTheFindBox)
     window->Commands->Attach(u"actZoom_Down", [&](QObject *) { ++zooms; });
     QTableView *grid = list->celPlaylist;
     grid->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, kLoadedWaitMs));
 
     QTest::keyClick(grid, Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psPaused; }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psPaused; }, kLoadedWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
     const double before = Player()->Position();
     QTest::keyClick(grid, Qt::Key_Right);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->Position() > before + 5; }, kWaitMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->Position() > before + 5; }, kLoadedWaitMs))
         << before << " -> " << Player()->Position();
 
     list->SelectRows(0, 0, 0);
@@ -266,7 +244,7 @@ TEST_F(PlaylistWindowTest, BoundKeysActInTheGridButNotInTheFindBox)
 
     QLineEdit *box = list->edtToolFind_Find;
     box->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, kLoadedWaitMs));
     box->clear();
     QTest::keyClicks(box, QStringLiteral("a b"));
     EXPECT_EQ(box->text(), QStringLiteral("a b"));
@@ -281,7 +259,7 @@ TEST_F(PlaylistWindowTest, ThePlayersMenuFromTheListNamesItsListItemForThatWindo
     ASSERT_NE(listItem, nullptr);
     list->Execute(u"actMenu_PopupPlayer");
     QMenu *menu = window->MenuNamed(QStringLiteral("mnuPopup"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, kLoadedWaitMs));
     EXPECT_EQ(listItem->text(), QStringLiteral("プレイヤーを表示(&P)"));
     menu->close();
     Q_EMIT menu->aboutToShow();  // shown for the player window itself

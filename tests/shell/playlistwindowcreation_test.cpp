@@ -12,8 +12,8 @@
 #include "shell/mediaplayer.h"
 #include "shell/videoowner.h"
 #include "shell/playermenus.h"
+#include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 #include "widgets/appinfo.h"
 #include "widgets/commanditem.h"
 
@@ -27,31 +27,12 @@
 
 namespace {
 
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "playlistwindowcreation_test";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-}
-
-class PlaylistWindowTest : public ::testing::Test {
+class PlaylistWindowTest : public PlayerWindowFixture<> {
 protected:
     void SetUp() override
     {
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
-        m_env.SetPath("XDG_CONFIG_HOME", m_home.Root());
-        EnsureApp();
-        TMyVideoOwner::SetSubPlayerProgram(QString());
-        SetMsgBoxAnswerer([](const QString &, const QString &, int flags) { return DefaultMsgBoxAnswer(flags); });
-        window = std::make_unique<TApp_MEDIAPlayer>();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        SetMsgBoxAnswerer(nullptr);
+        PlayerWindowFixture::SetUp();
+        NewWindow();
     }
 
     TMyCommandItem *Item(const char16_t *name) { return qobject_cast<TMyCommandItem *>(window->MenuItem(name)); }
@@ -87,9 +68,7 @@ protected:
         EXPECT_TRUE(StandIns().isEmpty());
     }
 
-    TestDir m_runtime, m_home, m_work;
-    ScopedEnvironment m_env;
-    std::unique_ptr<TApp_MEDIAPlayer> window;
+    TestDir m_work;
 };
 
 TEST_F(PlaylistWindowTest, ComesAfterTheFirstShowAndTheMenusTakeItsCommands)

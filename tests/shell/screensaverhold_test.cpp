@@ -6,9 +6,10 @@
 #include "shell/mediaplayer.h"
 #include "shell/videoowner.h"
 #include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/privatebus.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
+#include "support/waits.h"
 #include "widgets/appinfo.h"
 
 #include <QAction>
@@ -23,31 +24,10 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
 constexpr char16_t kAllow[] = u"actOpt_AllowScreenSaver";
 
-class ScreenSaverHoldTest : public ::testing::Test {
+class ScreenSaverHoldTest : public PlayerWindowFixture<> {
 protected:
-    static void SetUpTestSuite() { EnsureTestApp<TMyApplication>(); }
-
-    void SetUp() override
-    {
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
-        m_env.SetPath("XDG_CONFIG_HOME", m_home.Root());
-        TMyVideoOwner::SetSubPlayerProgram(QString());
-        TApp_MEDIAPlayer::SetPropertyProgram(QString());
-        SetMsgBoxAnswerer([this](const QString &text, const QString &, int flags) {
-            boxes << text;
-            return DefaultMsgBoxAnswer(flags);
-        });
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        SetMsgBoxAnswerer({});
-    }
 
     // A running private bus with the fake service on it, as the session bus of the environment.
     void OfferScreenSaver()
@@ -62,8 +42,7 @@ protected:
     // Made after the bus address is set: the window's inhibitor takes the environment's bus.
     void NewWindow()
     {
-        window = std::make_unique<TApp_MEDIAPlayer>();
-        window->plyMedia()->AudioSinkDescription = QStringLiteral("fakesink sync=true");
+        PlayerWindowFixture::NewWindow();
         window->resize(480, 320);
         window->show();
     }
@@ -75,7 +54,7 @@ protected:
         ASSERT_TRUE(MakeMediaFile(path, Words(QStringLiteral("audiotestsrc num-buffers=60 samplesperbuffer=4000 volume=0.05 ! "
                                                              "audio/x-raw,rate=8000,channels=1 ! wavenc"))));
         window->OpenPaths({path}, false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Playing(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Playing(); }, kLoadedWaitMs));
     }
 
     bool Playing() const
@@ -93,16 +72,12 @@ protected:
         QElapsedTimer clock;
         clock.start();
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return clock.elapsed() >= 1000 && (ticks >= 3 || !window->Timer_SeekBar->isActive()); }, kWaitMs));
+            [&] { return clock.elapsed() >= 1000 && (ticks >= 3 || !window->Timer_SeekBar->isActive()); }, kLoadedWaitMs));
         QObject::disconnect(counting);
     }
 
     PrivateBus bus;
     FakeScreenSaver saver;
-    std::unique_ptr<TApp_MEDIAPlayer> window;
-    QStringList boxes;
-    TestDir m_runtime, m_home, m_files;
-    ScopedEnvironment m_env;
 };
 
 TEST_F(ScreenSaverHoldTest, HeldWhilePlayingReleasedOnPauseAndOnClose)
@@ -112,14 +87,14 @@ TEST_F(ScreenSaverHoldTest, HeldWhilePlayingReleasedOnPauseAndOnClose)
     ASSERT_FALSE(window->IsChecked(kAllow));
     PlayClip();
     EXPECT_TRUE(window->Timer_SeekBar->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.size() == 1; }, kLoadedWaitMs));
     EXPECT_EQ(saver.lastArgs.value(0), QStringLiteral("tavio"));
     EXPECT_TRUE(window->ScreenSaverInhibited());
     SomeTicks();
     EXPECT_EQ(saver.inhibits, 1) << "every tick took an inhibition of its own";
 
     window->Execute(u"actPlay_PlayPause");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.isEmpty(); }, kLoadedWaitMs));
     EXPECT_EQ(window->plyMedia()->GetPlayState(), psPaused);
     EXPECT_FALSE(window->Timer_SeekBar->isActive());
     EXPECT_FALSE(window->ScreenSaverInhibited());
@@ -128,10 +103,10 @@ TEST_F(ScreenSaverHoldTest, HeldWhilePlayingReleasedOnPauseAndOnClose)
 
     // Playing on takes it again; closing the window lets it go.
     window->Execute(u"actPlay_PlayPause");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.size() == 1; }, kLoadedWaitMs));
     EXPECT_EQ(saver.inhibits, 2);
     window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.isEmpty(); }, kLoadedWaitMs));
     EXPECT_EQ(saver.uninhibits, 2);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
@@ -149,9 +124,9 @@ TEST_F(ScreenSaverHoldTest, AllowingTheScreenSaverTakesNoneAndLetsAHeldOneGo)
     EXPECT_FALSE(window->ScreenSaverInhibited());
 
     window->Command(kAllow)->trigger();  // off while playing: the next tick takes one
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.size() == 1; }, kLoadedWaitMs));
     window->Command(kAllow)->trigger();  // on again while playing: let go at once
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.isEmpty(); }, kLoadedWaitMs));
     SomeTicks();
     EXPECT_TRUE(Playing());
     EXPECT_EQ(saver.inhibits, 1);
@@ -172,7 +147,7 @@ TEST_F(ScreenSaverHoldTest, NoBusIsHarmless)
     EXPECT_TRUE(window->ScreenSaverInhibited());  // asked for; nothing to hold it
     window->Timer_SeekBar->start();
     const double before = window->plyMedia()->Position();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->plyMedia()->Position() > before + 0.5; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->plyMedia()->Position() > before + 0.5; }, kLoadedWaitMs));
     EXPECT_TRUE(Playing());
 
     clock.restart();

@@ -1,7 +1,7 @@
 // The real executable started on a Wayland desktop that has an X server (XWayland; here the
 // private X server of the test run, TAVIO_XVFB_DISPLAY): it comes up on X11 and the video shows.
 // Skipped without that server.
-#include "engine/mediafixtures.h"
+#include "support/mediafixtures.h"
 #include "support/tempdir.h"
 #include "support/waits.h"
 #include "support/xvfb.h"

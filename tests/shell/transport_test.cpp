@@ -1,9 +1,9 @@
 // The transport on its own: a playback component, a seek bar and two minutes of quiet sound made
 // here, no player window.
 #include "engine/dsplayer.h"
-#include "engine/mediafixtures.h"
 #include "shell/commandwords.h"
 #include "shell/transport.h"
+#include "support/mediafixtures.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
 #include "support/waits.h"

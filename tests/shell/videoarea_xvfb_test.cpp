@@ -1,11 +1,11 @@
 // A known coloured clip opened in the main window shows inside its video box, under the private
 // X server of the test run (TAVIO_XVFB_DISPLAY); skipped without one.
 #include "engine/dsplayer.h"
-#include "engine/mediafixtures.h"
 #include "shell/mediaplayer.h"
 #include "shell/videodisplay.h"
 #include "shell/videoarea.h"
-#include "support/playerhome.h"
+#include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/waits.h"
 
 #include <QApplication>
@@ -24,7 +24,8 @@ namespace {
 
 bool g_haveDisplay = false;
 
-class VideoAreaXvfbTest : public ::testing::Test {
+// The tests make their windows themselves.
+class VideoAreaXvfbTest : public PlayerWindowFixture<> {
 protected:
     static void SetUpTestSuite() { g_haveDisplay = StartXvfbApplication<QApplication>("shell_videoarea_xvfb_test"); }
 
@@ -32,6 +33,7 @@ protected:
     {
         if (!g_haveDisplay)
             GTEST_SKIP() << "TAVIO_XVFB_DISPLAY is not set";
+        PlayerWindowFixture::SetUp();
     }
 
     static QRgb PixelAt(QWidget *widget, int x, int y)
@@ -39,8 +41,6 @@ protected:
         const QImage image = widget->screen()->grabWindow(widget->winId(), x, y, 1, 1).toImage();
         return image.isNull() ? 0 : image.pixel(0, 0);
     }
-
-    PlayerTestHome m_home;
 };
 
 TEST_F(VideoAreaXvfbTest, AClipOpenedInTheMainWindowShowsInsideTheVideoBox)

@@ -5,15 +5,15 @@
 // away, the renderer change, and where the window's right button and menus act.
 #include "custom/actionbuilder.h"
 #include "engine/dsplayer.h"
-#include "engine/mediafixtures.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
 #include "shell/transport.h"
 #include "shell/videoarea.h"
 #include "shell/videodisplay.h"
 #include "shell/videoowner.h"
+#include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 #include "support/waits.h"
 #include "widgets/appinfo.h"
 #include "widgets/heldmodifiers.h"
@@ -38,11 +38,10 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
 const QRect kPrimary(0, 0, 1280, 1024);
 const QRect kSecond(1280, 0, 1920, 1080);
 
-class VideoDisplayTest : public ::testing::Test {
+class VideoDisplayTest : public PlayerWindowFixture<> {
 protected:
     static void SetUpTestSuite()
     {
@@ -63,25 +62,13 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::screens().size(), 2);
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
-        TMyVideoOwner::SetSubPlayerProgram(QString());
-        TApp_MEDIAPlayer::SetPropertyProgram(QString());
-        SetMsgBoxAnswerer([](const QString &, const QString &, int flags) { return DefaultMsgBoxAnswer(flags); });
+        PlayerWindowFixture::SetUp();
         QCursor::setPos(kPrimary.topLeft() + QPoint(300, 300));
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        SetMsgBoxAnswerer({});
-        ClearHeldModifiers();
     }
 
     TApp_MEDIAPlayer &NewWindow(const QPoint &at = QPoint(100, 100))
     {
-        window = std::make_unique<TApp_MEDIAPlayer>();
-        window->plyMedia()->AudioSinkDescription = QStringLiteral("fakesink sync=true");
+        PlayerWindowFixture::NewWindow();
         window->move(at);
         window->show();
         return *window;
@@ -103,9 +90,9 @@ protected:
     void OpenPaused(const QString &path)
     {
         window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"%1\"").arg(path));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->IsOpen() && Player()->GetPlayState() == psRunning; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->IsOpen() && Player()->GetPlayState() == psRunning; }, kLoadedWaitMs));
         Player()->Pause();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
     }
 
     TMyDSPlayer *Player() const { return window->plyMedia(); }
@@ -127,9 +114,6 @@ protected:
         return [this] { return Area()->size() == QSize(640, 480) && Client()->height() == 480 + Panels(); };
     }
 
-    std::unique_ptr<TApp_MEDIAPlayer> window;
-    TestDir m_runtime, m_home;
-    ScopedEnvironment m_env;
 };
 
 // Without video the window is exactly as tall as its panels; with one it has room for the video
@@ -270,7 +254,7 @@ TEST_F(VideoDisplayTest, FullScreenAndMaxZoomInAndOut)
     const QRect bounds = window->geometry();
 
     QTest::mouseDClick(Area(), Qt::LeftButton, {}, QPoint(50, 50));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kSecond; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kSecond; }, kLoadedWaitMs));
     EXPECT_TRUE(window->IsChecked(u"actZoom_FullScreen"));
     EXPECT_EQ(window->Display->FullScreenTag, 1);
     EXPECT_TRUE(window->menuBar()->isHidden());
@@ -287,7 +271,7 @@ TEST_F(VideoDisplayTest, FullScreenAndMaxZoomInAndOut)
     EXPECT_EQ(Area()->geometry(), QRect(0, -180, 1920, 1440));
 
     QTest::mouseDClick(Area(), Qt::LeftButton, {}, QPoint(500, 500));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isFullScreen(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isFullScreen(); }, kLoadedWaitMs));
     Settle([&] { return window->geometry() == bounds && Area()->size() == QSize(640, 480); });
     EXPECT_FALSE(window->IsChecked(u"actZoom_MaxZoom"));
     EXPECT_EQ(window->Display->FullScreenTag, 0);
@@ -326,7 +310,7 @@ TEST_F(VideoDisplayTest, LeavingFullScreenNeverAsksForAHeightWithoutThePanels)
     for (int trip = 0; trip < 3; ++trip) {
         SCOPED_TRACE(trip);
         window->Command(u"actZoom_FullScreen")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kPrimary; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kPrimary; }, kLoadedWaitMs));
         heights.clear();
         window->installEventFilter(&recorder);
         window->Command(u"actZoom_FullScreen")->trigger();
@@ -344,7 +328,7 @@ TEST_F(VideoDisplayTest, PanelsSlideInAtTheEdgesAndHideOnTheTick)
     NewWindow(kSecond.topLeft() + QPoint(100, 100));
     OpenPaused(Clip640());
     window->Command(u"actZoom_FullScreen")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kSecond; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kSecond; }, kLoadedWaitMs));
     auto moveTo = [&](const QPoint &local) {
         QCursor::setPos(Client()->mapToGlobal(local));
         QMouseEvent move(QEvent::MouseMove, QPointF(local), Client()->mapToGlobal(QPointF(local)), Qt::NoButton,
@@ -354,7 +338,7 @@ TEST_F(VideoDisplayTest, PanelsSlideInAtTheEdgesAndHideOnTheTick)
     auto settled = [&](QWidget *panel, bool shown) {
         return QTest::qWaitFor([&] { return panel->isHidden() != shown && !panel->property("tavioSlideOut").toBool() &&
                                             (!shown || panel->y() == (panel == window->pnlTop ? 0 : 1080 - panel->height())); },
-                               kWaitMs);
+                               kLoadedWaitMs);
     };
     moveTo(QPoint(900, 2));
     EXPECT_TRUE(settled(window->pnlTop, true));
@@ -390,12 +374,12 @@ TEST_F(VideoDisplayTest, AMonitorGoneMovesTheWindowAndFullScreenComesBack)
     NewWindow(kSecond.topLeft() + QPoint(100, 100));
     OpenPaused(Clip640());
     Player()->SetPosition(1.5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
     window->Command(u"actZoom_MaxZoom")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kSecond; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kSecond; }, kLoadedWaitMs));
 
     window->Display->DisplayChange({kPrimary}, kPrimary);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kPrimary; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == kPrimary; }, kLoadedWaitMs));
     EXPECT_TRUE(window->IsChecked(u"actZoom_MaxZoom"));
     EXPECT_EQ(window->Display->FullScreenTag, 1);
     EXPECT_TRUE(Player()->IsOpen());
@@ -406,7 +390,7 @@ TEST_F(VideoDisplayTest, AMonitorGoneMovesTheWindowAndFullScreenComesBack)
 
     // Back in a window, it was moved to the primary monitor's corner.
     window->Command(u"actZoom_MaxZoom")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isFullScreen(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isFullScreen(); }, kLoadedWaitMs));
     EXPECT_EQ(window->frameGeometry().topLeft(), kPrimary.topLeft() + QPoint(75, 75));
 
     // A window that some monitor still shows stays where it is, and nothing reopens.
@@ -423,7 +407,7 @@ TEST_F(VideoDisplayTest, RendererChangeContinuesAtTheSameSecond)
     OpenPaused(Clip640());
     window->Execute(u"Action_ZoomVMR7");
     Player()->SetPosition(2.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
     int opened = 0;
     const auto chained = Player()->OnMediaOpen;
     Player()->OnMediaOpen = [&](TMyDirectShowPlayer *s) {
@@ -436,7 +420,7 @@ TEST_F(VideoDisplayTest, RendererChangeContinuesAtTheSameSecond)
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(window->IsChecked(u"Action_ZoomVMR9"));
     EXPECT_EQ(Player()->Renderer(), vmVMR9);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning && !Player()->SeekPending(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetPlayState() == psRunning && !Player()->SeekPending(); }, kLoadedWaitMs));
     EXPECT_NEAR(Player()->Position(), 2.0, 0.3);
     EXPECT_FALSE(window->Command(u"Action_ZoomEVR")->isVisible());
 }

@@ -3,10 +3,11 @@
 #include "custom/actionbuilder.h"
 #include "custom/commandcatalogue.h"
 #include "engine/dsplayer.h"
-#include "engine/mediafixtures.h"
 #include "shell/videoarea.h"
 #include "shell/videodisplay.h"
+#include "support/mediafixtures.h"
 #include "support/testapp.h"
+#include "support/waits.h"
 
 #include <QAction>
 #include <QLabel>
@@ -18,8 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int kWaitMs = 20000;
 
 // A main window laid out as the player's: menu bar, client area with a top panel, the video, an
 // information panel and a bottom panel.
@@ -83,7 +82,7 @@ TEST(VideoDisplayParts, FullScreenAndMaxZoomInAndOutKeepTheBoundsAndThePanels)
         w.window.show();
         TMyDSPlayer *p = w.video->Player();
         p->OpenAndPlay(MediaFixtures::Get().Path(QStringLiteral("v25.avi")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return p->IsOpen() && p->HasVideo(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p->IsOpen() && p->HasVideo(); }, kLoadedWaitMs));
         w.display->FitFlag = true;
         w.display->ApplyHeightConstraints(c.bounds);
         w.window.setGeometry(c.bounds);
@@ -91,7 +90,7 @@ TEST(VideoDisplayParts, FullScreenAndMaxZoomInAndOutKeepTheBoundsAndThePanels)
 
         w.commands.Action(c.mode)->setChecked(true);
         w.display->actZoom_FullScreenExecute(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.window.geometry() == screen; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.window.geometry() == screen; }, kLoadedWaitMs));
         EXPECT_EQ(w.display->FullScreenTag, 1);
         EXPECT_EQ(w.display->SavedBounds, bounds);
         EXPECT_TRUE(w.window.menuBar()->isHidden());
@@ -100,7 +99,7 @@ TEST(VideoDisplayParts, FullScreenAndMaxZoomInAndOutKeepTheBoundsAndThePanels)
 
         w.commands.Action(c.mode)->setChecked(false);
         w.display->actZoom_FullScreenExecute(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.window.isFullScreen(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.window.isFullScreen(); }, kLoadedWaitMs));
         EXPECT_EQ(w.display->FullScreenTag, 0);
         EXPECT_EQ(w.window.geometry().topLeft(), bounds.topLeft());
         EXPECT_EQ(w.window.width(), bounds.width());

@@ -4,11 +4,12 @@
 // the picture, each way out removes it, nothing of the user's desktop setting changes, and the
 // player outlives a sub-player killed while it holds the video.
 #include "engine/dsplayer.h"
-#include "engine/mediafixtures.h"
 #include "shell/mediaplayer.h"
 #include "shell/videoowner.h"
 #include "shell/videoarea.h"
 #include "shellint/mywallvideo.h"
+#include "support/mediafixtures.h"
+#include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
 #include "support/waits.h"
@@ -51,8 +52,7 @@ protected:
             GTEST_SKIP() << "TAVIO_XVFB_DISPLAY is not set";
         if (QString::fromUtf8(TAVIO_EXECUTABLE).isEmpty())
             GTEST_SKIP() << "the executable is not known";
-        m_env.SetPath("XDG_RUNTIME_DIR", m_runtime.Root());
-        m_env.SetPath("TAVIO_HOME", m_home.Root());
+        UseTestHome(m_env, m_runtime, m_home);
         TMyVideoOwner::SetSubPlayerProgram(QString::fromUtf8(TAVIO_EXECUTABLE));
         m_x = std::make_unique<X11Query>(qgetenv("TAVIO_XVFB_DISPLAY"));
         ASSERT_TRUE(m_x->Ok());
