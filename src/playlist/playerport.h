@@ -80,6 +80,11 @@ public:
     // search site is chosen here.
     virtual platform::PanelHandle MessagePanelHandle() const { return 0; }
 
+    // The player's news for the playlist window: each emits the signal of its name.
+    void NotifyListChanged() { Q_EMIT listChanged(); }
+    void NotifyPlayingChanged() { Q_EMIT playingChanged(); }
+    void NotifyListLoaded() { Q_EMIT listLoaded(); }
+
 Q_SIGNALS:
     // The playlist's length changed outside the playlist window (an entry deleted elsewhere).
     void listChanged();

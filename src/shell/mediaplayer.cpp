@@ -4,6 +4,7 @@
 #include "custom/commandcatalogue.h"
 #include "custom/myinifile.h"
 #include "engine/dsplayer.h"
+#include "engine/playersignals.h"
 #include "engine/timetexts.h"
 #include "platform/appstate.h"
 #include "platform/process.h"
@@ -90,14 +91,8 @@ TApp_MEDIAPlayer::~TApp_MEDIAPlayer()
         timer->stop();
     SetScreenSaverInhibited(false);
     VideoOwner->EndAtClose();
-    // The player's events end here: what they would touch is going.
-    if (TMyDSPlayer *player = plyMedia()) {
-        player->OnMediaOpen = player->OnMediaStart = player->OnMediaEnded = player->OnMediaPaused =
-            player->OnMediaPlay = player->OnMediaStopped = player->OnMediaClosed = player->OnMediaError =
-                player->OnMediaDeleted = nullptr;
-        player->OnMediaEvent = nullptr;
-        player->OnVideoSizeChange = nullptr;
-    }
+    // The player's events end here for every part of the window: what they would touch is going.
+    TMyPlayerSignals::Of(plyMedia())->disconnect();
     // The tag work ends before the player and its list go.
     delete App_MEDIAPlaylist;
     App_MEDIAPlaylist = nullptr;

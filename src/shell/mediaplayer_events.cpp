@@ -4,6 +4,7 @@
 
 #include "custom/actionbuilder.h"
 #include "engine/dsplayer.h"
+#include "engine/playersignals.h"
 #include "lists/showntext.h"
 #include "platform/screensaver.h"
 #include "playlist/mediaplaylist.h"
@@ -31,20 +32,18 @@
 
 void TApp_MEDIAPlayer::InstallPlayerEvents()
 {
-    TMyDSPlayer *p = plyMedia();
-    p->OnMediaOpen = [this](TMyDirectShowPlayer *) { MediaOpen(); };
-    p->OnMediaStart = [this](TMyDirectShowPlayer *) { MediaStart(); };
-    p->OnMediaEnded = [this](TMyDirectShowPlayer *) { MediaEnded(); };
-    p->OnMediaStopped = [this](TMyDirectShowPlayer *) { MediaStopped(); };
-    p->OnMediaClosed = [this](TMyDirectShowPlayer *) { MediaStopped(); };
-    p->OnMediaPaused = [this](TMyDirectShowPlayer *) { MediaPaused(); };
-    p->OnMediaPlay = [this](TMyDirectShowPlayer *) { MediaPlay(); };
-    p->OnMediaError = [this](TMyDirectShowPlayer *) { MediaError(); };
-    p->OnMediaDeleted = [this](TMyDirectShowPlayer *) { MediaDeleted(); };
-    p->OnMediaEvent = [this](TMyDirectShowPlayer *, int code, int param1, int param2) {
-        MediaEvent(code, param1, param2);
-    };
-    p->OnVideoSizeChange = [this](TMyDirectShowPlayer *, quint16 w, quint16 h) { VideoSizeChange(w, h); };
+    const TMyPlayerSignals *p = TMyPlayerSignals::Of(plyMedia());
+    connect(p, &TMyPlayerSignals::mediaOpened, this, &TApp_MEDIAPlayer::MediaOpen);
+    connect(p, &TMyPlayerSignals::mediaStarted, this, &TApp_MEDIAPlayer::MediaStart);
+    connect(p, &TMyPlayerSignals::mediaEnded, this, &TApp_MEDIAPlayer::MediaEnded);
+    connect(p, &TMyPlayerSignals::mediaStopped, this, &TApp_MEDIAPlayer::MediaStopped);
+    connect(p, &TMyPlayerSignals::mediaClosed, this, &TApp_MEDIAPlayer::MediaStopped);
+    connect(p, &TMyPlayerSignals::mediaPaused, this, &TApp_MEDIAPlayer::MediaPaused);
+    connect(p, &TMyPlayerSignals::mediaPlaying, this, &TApp_MEDIAPlayer::MediaPlay);
+    connect(p, &TMyPlayerSignals::mediaError, this, &TApp_MEDIAPlayer::MediaError);
+    connect(p, &TMyPlayerSignals::mediaDeleted, this, &TApp_MEDIAPlayer::MediaDeleted);
+    connect(p, &TMyPlayerSignals::mediaEvent, this, &TApp_MEDIAPlayer::MediaEvent);
+    connect(p, &TMyPlayerSignals::videoSizeChanged, this, &TApp_MEDIAPlayer::VideoSizeChange);
 }
 
 void TApp_MEDIAPlayer::MediaOpen()
@@ -204,7 +203,7 @@ bool TApp_MEDIAPlayer::IsCurrentEntry(int index, const QString &path)
 void TApp_MEDIAPlayer::MediaDeleted()
 {
     if (PlaylistPort)
-        Q_EMIT PlaylistPort->listChanged();  // the playlist window's grid, unless busy
+        PlaylistPort->NotifyListChanged();  // the playlist window's grid, unless busy
     if (plyMedia()->EntryCount() > 0)
         return;
     setWindowTitle(AppTitle());

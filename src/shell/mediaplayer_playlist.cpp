@@ -106,7 +106,7 @@ void TApp_MEDIAPlayer::CreatePlaylistPort()
     });
     // An entry deleted elsewhere (the player's own delete, a media error): the grid follows
     // unless the deletion runs under the busy count.
-    connect(this, &TApp_MEDIAPlayer::playlistChanged, port, &TMyPlayerPort::listChanged);
+    connect(this, &TApp_MEDIAPlayer::playlistChanged, port, &TMyPlayerPort::NotifyListChanged);
 }
 
 TApp_MEDIAPlaylist *TApp_MEDIAPlayer::PlaylistWindow()
@@ -142,7 +142,7 @@ void TApp_MEDIAPlayer::CreatePlaylistWindow()
         App_MEDIAPlaylist->LoadSettings(*settings);
     }
     // The list may have been loaded before the window was there (a start with files).
-    App_MEDIAPlaylist->ListLoaded();
+    PlaylistPort->NotifyListLoaded();
 }
 
 void TApp_MEDIAPlayer::PlaylistListReplacing()
@@ -154,6 +154,5 @@ void TApp_MEDIAPlayer::PlaylistListReplacing()
 void TApp_MEDIAPlayer::PlaylistListLoaded()
 {
     PlayerBinding->ShowCurrentMedia();
-    if (App_MEDIAPlaylist)
-        App_MEDIAPlaylist->ListLoaded();
+    PlaylistPort->NotifyListLoaded();
 }

@@ -118,5 +118,5 @@ void TMyPlayerBinding::ShowCurrentMedia()
     m_window->setToolTip(hasEntry ? PlayerHint(tags) : QString());
     // The playlist window's grid marks the playing entry.
     if (m_playlist)
-        Q_EMIT m_playlist->Player()->playingChanged();
+        m_playlist->Player()->NotifyPlayingChanged();
 }

@@ -100,8 +100,6 @@ bool TMyBusyCount::Leave()
         qApp->removeEventFilter(this);
     m_filtering = false;
     Q_EMIT busyChanged(false);
-    if (OnInputEnabled)
-        OnInputEnabled();
     return false;
 }
 

@@ -10,8 +10,6 @@
 
 #include <QObject>
 
-#include <functional>
-
 class TMyBusyCount : public QObject {
     Q_OBJECT
 public:
@@ -23,9 +21,6 @@ public:
     bool Leave();
     bool IsBusy() const { return m_count > 0; }
     int Count() const { return m_count; }
-
-    // Runs when the outermost leave has enabled input again.
-    std::function<void()> OnInputEnabled;
 
 Q_SIGNALS:
     // True when input went off, false when it came back (file dropping follows it).
