@@ -1,13 +1,28 @@
 #pragma once
-// The player's main window (user-interface thread). It owns the playback component, its
-// commands (the QActions of ActionList_Main and ActionList_Exclude), the open dialogs and
-// histories, and every way of bringing files in, which all end in OpenPaths.
+// The player's main window (user-interface thread): its component-named widgets, menus, tool
+// bars and timers, the commands, the settings pass and the routing of events. Each concern with
+// state of its own is an object the window makes and the commands attach to:
 //
-// The window's code is spread over files by concern: mediaplayer.cpp (creation, closing, the
-// sub-player), mediaplayer_menus.cpp (menus and tool bars), mediaplayer_open.cpp (opening,
-// saving the list, drops, the resume list),
-// mediaplayer_settings.cpp (the settings pass), mediaplayer_words.cpp (the panel's command
-// words).
+//   TMyTransport      transport.h      A-B points, rate, seeks, skips, frame steps, resume and
+//                                      start points
+//   TMyVideoDisplay   videodisplay.h   layout, zoom, full screen and max zoom, display changes
+//   TMyVideoOwner     videoowner.h     the window the video is drawn into, the sub-player,
+//                                      wallpaper mode
+//   TMyOpener         opener.h         OpenPaths, the open histories and dialogs, saving the list
+//   TMyPlayerBinding  playerbinding.h  captions and the tag work of the playing entry
+//   TMyPlayerSignals  engine/playersignals.h  the playback component's events as signals
+//
+// The window's own code, by part:
+//   mediaplayer.cpp            creation, the helpers made and wired, closing
+//   mediaplayer_events.cpp     the playback component's events, command availability
+//   mediaplayer_keys.cpp       keys, mouse, wheel, gestures
+//   mediaplayer_menus.cpp      menus and tool bars
+//   mediaplayer_open.cpp       the opener's host: progress captions, drops
+//   mediaplayer_playlist.cpp   the playlist window and its port
+//   mediaplayer_settings.cpp   the settings pass
+//   mediaplayer_transport.cpp  the transport commands, seek bar, time display, information panel
+//   mediaplayer_wallvideo.cpp  the video owner's host and the wallpaper command
+//   mediaplayer_words.cpp      the panel's command words
 
 #include "platform/messagepanel.h"
 
@@ -69,9 +84,6 @@ public:
     // The settings words of the process's own command line that must act before the settings
     // are read ("/LOADINI:OFF").
     void ApplyStartupSettingsWords(const TMyParam &param);
-    // A rename notice: entries naming the old path name the new one; the playing one closes and
-    // continues at the same second under its new name.
-    void RenameEntries(const QString &oldPath, const QString &newPath);
     // Tag-write notices: the playing file is released before the write (resume point, close) and
     // continues after it.
     void PropertyStartWrite(const QString &path);
@@ -91,9 +103,6 @@ public:
 
     // --- the busy count: user input to every window and file dropping off while above zero ---
     TMyBusyCount *Busy = nullptr;
-    void DisableUserInput();
-    // True when the count is still above zero.
-    bool EnableUserInput();
 
     // --- opening (opener.h; the window's side in mediaplayer_open.cpp) ---
     // The histories, the dialogs, the opening flag and OpenPaths itself.
@@ -112,13 +121,6 @@ public:
     // Which window the video is drawn into, and the sub-player (videoowner.h).
     TMyVideoOwner *VideoOwner = nullptr;
 
-    // --- menus and tool bars (mediaplayer_menus.cpp) ---
-    // The menus (main menu, context menu, the small menus) bound to the commands.
-    void CreateMenus();
-    // The two tool bars, filled with their buttons; the window's layout places them.
-    void CreateToolBars();
-    // The buttons that show menus of the playlist window get them (once that window exists).
-    void AttachPlaylistMenus();
     QToolBar *ToolBar_Main = nullptr;
     QToolBar *ToolBar_Play = nullptr;
     // The menus (objectName = the component name). mnuMain holds the menu bar's items.
@@ -146,14 +148,6 @@ public:
     // The playlist window's command of a name (without "App_MEDIAPlaylist."); until that window
     // exists, a disabled stand-in with the catalogue's caption.
     QAction *PlaylistCommand(QStringView name) const;
-    // Disables the commands no handler serves yet (the sub-menu holders excepted), and keeps
-    // them disabled until one is attached. Run at the end of CreateToolBars.
-    void DisableUnhandledCommands();
-    // Refills the three history menus from the histories.
-    void RebuildHistoryMenus();
-    // The debug menu's graph files: write the playing graph, or open and play a graph file.
-    void actTest_CreateGrfFileExecute(QObject *sender);
-    void actTest_LoadGrfFileExecute(QObject *sender);
     std::unique_ptr<TMySaveFileDialog> dlgSelectGrfFile;
 
     // --- components and transport (mediaplayer.cpp, mediaplayer_transport.cpp,
@@ -179,22 +173,10 @@ public:
     // command) lets the seek bar tick re-enable both display timers; none leaves them off.
     void Timer_SeekBarTimer(QObject *sender);
     void Timer_TimeTimer();
-    void Timer_IsPlayTimer();
 
     // 1 from the end of creation until the window starts closing.
     int Alive = 0;
 
-    // The playback component's events, installed by the window.
-    void MediaOpen();
-    void MediaStart();
-    void MediaPlay();
-    void MediaPaused();
-    void MediaStopped();
-    void MediaEnded();
-    void MediaError();
-    void MediaDeleted();
-    void MediaEvent(int code, int param1, int param2);
-    void VideoSizeChange(int width, int height);
     // Command availability (when a menu opens and after each opening).
     void mnuPopupPopup();
     // The context menu opens next on behalf of the playlist window (its list item then offers
@@ -205,8 +187,6 @@ public:
     bool TargetsPlayingMedia() const;
     // The system is about to sleep: pause, keep the resume point, close, stop the timers.
     void SystemSuspend();
-    // The reset after an exception reached the application: one box, then the no-media state.
-    void ApplicationException(const QString &message, bool fromPlayer);
     // The program that property windows run ("/property" process); this executable by default.
     static void SetPropertyProgram(const QString &program);
     static QString PropertyProgram();
@@ -236,16 +216,9 @@ public:
     TMyPlayerPort *PlaylistPort = nullptr;
     // The playlist window, made now when it does not exist yet.
     TApp_MEDIAPlaylist *PlaylistWindow();
-    void CreatePlaylistPort();
-    void CreatePlaylistWindow();
     // The playlist window's part of the settings read before that window was made (kept in a
     // settings object of its own, applied when the window is made).
     std::unique_ptr<TMyIniFile> m_pendingPlaylistSettings;
-    void KeepPlaylistSettings(TMyIniFile &ini);
-    // Around an opening: the background tag work pauses before the list changes, and the
-    // window shows the new list (sort state reset) and starts the work again once it is loaded.
-    void PlaylistListReplacing();
-    void PlaylistListLoaded();
 
 Q_SIGNALS:
     // Entries of the playlist changed their text (a rename): views repaint.
@@ -264,6 +237,48 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // A rename notice: entries naming the old path name the new one; the playing one closes and
+    // continues at the same second under its new name.
+    void RenameEntries(const QString &oldPath, const QString &newPath);
+    void DisableUserInput();
+    // True when the count is still above zero.
+    bool EnableUserInput();
+    // --- menus and tool bars (mediaplayer_menus.cpp) ---
+    // The menus (main menu, context menu, the small menus) bound to the commands.
+    void CreateMenus();
+    // The two tool bars, filled with their buttons; the window's layout places them.
+    void CreateToolBars();
+    // The buttons that show menus of the playlist window get them (once that window exists).
+    void AttachPlaylistMenus();
+    // Disables the commands no handler serves yet (the sub-menu holders excepted), and keeps
+    // them disabled until one is attached. Run at the end of CreateToolBars.
+    void DisableUnhandledCommands();
+    // Refills the three history menus from the histories.
+    void RebuildHistoryMenus();
+    // The debug menu's graph files: write the playing graph, or open and play a graph file.
+    void actTest_CreateGrfFileExecute(QObject *sender);
+    void actTest_LoadGrfFileExecute(QObject *sender);
+    void Timer_IsPlayTimer();
+    // The playback component's events, installed by the window.
+    void MediaOpen();
+    void MediaStart();
+    void MediaPlay();
+    void MediaPaused();
+    void MediaStopped();
+    void MediaEnded();
+    void MediaError();
+    void MediaDeleted();
+    void MediaEvent(int code, int param1, int param2);
+    void VideoSizeChange(int width, int height);
+    // The reset after an exception reached the application: one box, then the no-media state.
+    void ApplicationException(const QString &message, bool fromPlayer);
+    void CreatePlaylistPort();
+    void CreatePlaylistWindow();
+    void KeepPlaylistSettings(TMyIniFile &ini);
+    // Around an opening: the background tag work pauses before the list changes, and the
+    // window shows the new list (sort state reset) and starts the work again once it is loaded.
+    void PlaylistListReplacing();
+    void PlaylistListLoaded();
     void CreateVideoOwner();  // mediaplayer_wallvideo.cpp
     void CreateTransport();
     void CreateOpener();
