@@ -160,8 +160,7 @@ void TMyOpener::OpenPaths(const QStringList &given, bool recordHistory)
     if (paths.isEmpty())
         return;
 
-    TMyDSPlayer *player = m.player;
-    TMyDSPlaylist *list = player->Playlist();
+    TMyDSPlaylist *list = m.player->Playlist();
     const bool adding = IsChecked(u"actList_OpenAdd");
     m.listReplacing();  // the background tag work pauses
     int startCount = 0;
@@ -170,14 +169,22 @@ void TMyOpener::OpenPaths(const QStringList &given, bool recordHistory)
         list->SearchAppends = true;
     } else {
         list->SearchAppends = false;
-        player->Unload();
+        m.player->Unload();
         // A resume point belongs to the list it was taken from.
-        if (!resumeAtStart) {
-            m.transport->SavedIndex = -1;
-            m.transport->SavedPosition = 0;
-        }
+        if (!resumeAtStart)
+            m.transport->ClearResumePoint();
     }
+    TMyWStrings targets;
+    for (const QString &path : paths)
+        targets.Add(ExpandFileName(path));
+    if (Collect(targets))
+        StartCollected(targets.ToStringList(), adding, startCount, recordHistory);
+    m.listLoaded();  // the caption of the current entry, the list shown; the tag work resumes
+}
 
+bool TMyOpener::Collect(const TMyWStrings &targets)
+{
+    TMyDSPlaylist *list = m.player->Playlist();
     m_foundCount = 0;
     m_foundName.clear();
     Timer_GetFile->start();
@@ -192,53 +199,52 @@ void TMyOpener::OpenPaths(const QStringList &given, bool recordHistory)
     list->OnCancelQuery = [this](TMyFileStrings *) {
         return platform::EscapeKeyDown() || m_closeAfterOpening || platform::IsTerminating();
     };
-    TMyWStrings targets;
-    for (const QString &path : paths)
-        targets.Add(ExpandFileName(path));
     const bool completed = list->SearchList(targets);
     list->OnFileFound = nullptr;
     list->OnCancelQuery = nullptr;
     list->CheckExists = checkExists;
     Timer_GetFile->stop();
+    return completed;
+}
 
-    if (completed) {
-        int start = -1;
-        if (list->Count() > 0) {
-            if (m.transport->SavedIndex < 0 && recordHistory) {
-                for (const QString &path : targets.ToStringList()) {
-                    const QFileInfo info(path);
-                    if (info.isDir())
-                        HistoryOpenFolder.AddHistory(path);
-                    else if (info.isFile())
-                        HistoryOpenFile.AddHistory(path);
-                }
-                Q_EMIT historiesChanged();
+void TMyOpener::StartCollected(const QStringList &targets, bool adding, int startCount, bool recordHistory)
+{
+    TMyDSPlayer *player = m.player;
+    TMyDSPlaylist *list = player->Playlist();
+    int start = -1;
+    if (list->Count() > 0) {
+        if (m.transport->SavedIndex < 0 && recordHistory) {
+            for (const QString &path : targets) {
+                const QFileInfo info(path);
+                if (info.isDir())
+                    HistoryOpenFolder.AddHistory(path);
+                else if (info.isFile())
+                    HistoryOpenFile.AddHistory(path);
             }
-            TMyStartChoice choice;
-            choice.savedIndex = m.transport->SavedIndex;
-            choice.adding = adding;
-            choice.random = IsChecked(u"actOpt_Random");
-            choice.startCount = startCount;
-            choice.count = list->Count();
-            choice.nextIndex = player->NextIndex(0);
-            start = ChooseStartIndex(choice, [](int bound) { return int(QRandomGenerator::global()->bounded(bound)); });
+            Q_EMIT historiesChanged();
         }
-        // Adding that found nothing leaves what plays alone.
-        if (list->Count() > 0 && start >= 0) {
-            for (int i = startCount; i < list->Count(); ++i)
-                list->Serial(i);
-            if (m.transport->SavedIndex < 0) {
-                if (player->OpenIndex(start))
-                    player->Replay();
-            } else {
-                player->PlayIndex(start);
-            }
-        }
-        if (list->Count() == 0 && m.window->isVisible())
-            MsgBoxInfo(QStringLiteral("取得するファイルがありませんでした"));
+        TMyStartChoice choice;
+        choice.savedIndex = m.transport->SavedIndex;
+        choice.adding = adding;
+        choice.random = IsChecked(u"actOpt_Random");
+        choice.startCount = startCount;
+        choice.count = list->Count();
+        choice.nextIndex = player->NextIndex(0);
+        start = ChooseStartIndex(choice, [](int bound) { return int(QRandomGenerator::global()->bounded(bound)); });
     }
-
-    m.listLoaded();  // the caption of the current entry, the list shown; the tag work resumes
+    // Adding that found nothing leaves what plays alone.
+    if (list->Count() > 0 && start >= 0) {
+        for (int i = startCount; i < list->Count(); ++i)
+            list->Serial(i);
+        if (m.transport->SavedIndex < 0) {
+            if (player->OpenIndex(start))
+                player->Replay();
+        } else {
+            player->PlayIndex(start);
+        }
+    }
+    if (list->Count() == 0 && m.window->isVisible())
+        MsgBoxInfo(QStringLiteral("取得するファイルがありませんでした"));
 }
 
 void TMyOpener::Timer_GetFileTimer()

@@ -23,6 +23,7 @@ class TMyOpenFileDialog;
 class TMyOpenFolderDialog;
 class TMySaveFileDialog;
 class TMyTransport;
+class TMyWStrings;
 
 class TMyOpener : public QObject {
     Q_OBJECT
@@ -99,6 +100,10 @@ Q_SIGNALS:
 
 private:
     void Open(const QStringList &paths, bool recordHistory);
+    // The search of the targets into the playlist; false when it was cancelled.
+    bool Collect(const TMyWStrings &targets);
+    // After a whole search: the histories recorded, the entry to start at opened.
+    void StartCollected(const QStringList &targets, bool adding, int startCount, bool recordHistory);
     QAction *Command(QStringView name) const;
     bool IsChecked(QStringView name) const;
 
