@@ -237,12 +237,14 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // --- called by the window itself ---
     // A rename notice: entries naming the old path name the new one; the playing one closes and
     // continues at the same second under its new name.
     void RenameEntries(const QString &oldPath, const QString &newPath);
     void DisableUserInput();
     // True when the count is still above zero.
     bool EnableUserInput();
+
     // --- menus and tool bars (mediaplayer_menus.cpp) ---
     // The menus (main menu, context menu, the small menus) bound to the commands.
     void CreateMenus();
@@ -270,6 +272,7 @@ private:
     void MediaDeleted();
     void MediaEvent(int code, int param1, int param2);
     void VideoSizeChange(int width, int height);
+
     // The reset after an exception reached the application: one box, then the no-media state.
     void ApplicationException(const QString &message, bool fromPlayer);
     void CreatePlaylistPort();
@@ -279,10 +282,12 @@ private:
     // window shows the new list (sort state reset) and starts the work again once it is loaded.
     void PlaylistListReplacing();
     void PlaylistListLoaded();
+
     void CreateVideoOwner();  // mediaplayer_wallvideo.cpp
     void CreateTransport();
     void CreateOpener();
     void CreateVideoDisplay();
+
     // --- components and transport ---
     void CreateControls();
     void InstallPlayerEvents();
