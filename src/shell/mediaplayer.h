@@ -174,8 +174,6 @@ public:
     void Timer_SeekBarTimer(QObject *sender);
     void Timer_TimeTimer();
 
-    // 1 from the end of creation until the window starts closing.
-    int Alive = 0;
 
     // Command availability (when a menu opens and after each opening).
     void mnuPopupPopup();
@@ -216,9 +214,6 @@ public:
     TMyPlayerPort *PlaylistPort = nullptr;
     // The playlist window, made now when it does not exist yet.
     TApp_MEDIAPlaylist *PlaylistWindow();
-    // The playlist window's part of the settings read before that window was made (kept in a
-    // settings object of its own, applied when the window is made).
-    std::unique_ptr<TMyIniFile> m_pendingPlaylistSettings;
 
 Q_SIGNALS:
     // Entries of the playlist changed their text (a rename): views repaint.
@@ -325,6 +320,11 @@ private:
     void CreateCommands();
 
     bool m_popupForPlaylist = false;
+    // 1 from the end of creation until the window starts closing.
+    int Alive = 0;
+    // The playlist window's part of the settings read before that window was made (kept in a
+    // settings object of its own, applied when the window is made).
+    std::unique_ptr<TMyIniFile> m_pendingPlaylistSettings;
 };
 
 // The paths of the local files among dropped URLs, in order.
