@@ -44,6 +44,8 @@ class TMyTransport;
 class TMyVideoArea;
 class TMyVideoDisplay;
 class TMyVideoOwner;
+class TMyFileOperations;
+class TMyFileCmdHost;
 
 class TApp_MEDIAPlayer : public QMainWindow {
     Q_OBJECT
@@ -111,6 +113,9 @@ public:
     TMyTransport *Transport = nullptr;
     // Which window the video is drawn into, and the sub-player (videoowner.h).
     TMyVideoOwner *VideoOwner = nullptr;
+    // Rename, move, copy and trash of the files behind entries, with their dialogs
+    // (shellint/fileoperations.h; the window's side in mediaplayer_fileops.cpp).
+    TMyFileOperations *FileOps = nullptr;
 
     // --- menus and tool bars (mediaplayer_menus.cpp) ---
     // The menus (main menu, context menu, the small menus) bound to the commands.
@@ -267,6 +272,7 @@ private:
     void CreateVideoOwner();  // mediaplayer_wallvideo.cpp
     void CreateTransport();
     void CreateOpener();
+    void CreateFileOperations();
     void CreateVideoDisplay();
     // --- components and transport ---
     void CreateControls();
@@ -290,6 +296,7 @@ private:
     bool HandleKeyEvent(QObject *watched, QKeyEvent *event);
     bool HandleMouseEvent(QObject *watched, QEvent *event);
     void ResetToNoMedia();
+    std::unique_ptr<TMyFileCmdHost> m_fileHost;
     platform::ScreenSaverInhibitor *m_inhibitor = nullptr;
     platform::SleepWatcher *m_sleepWatcher = nullptr;
     QPoint m_gestureStart;
