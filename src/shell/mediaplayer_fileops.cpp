@@ -30,7 +30,11 @@ public:
         if (!refreshTag)
             return;
         if (TMyTag *tag = list->Tag(index)) {
+            // A record whose title is only the file's name (no title of its own, or the name
+            // the reader put in its place) shows the new name from now on.
             TMyTagValue value = tag->GetValue();
+            if (value.Title == tag->BaseName())
+                value.Title.clear();
             value.FileName = path;
             value.FileWriteTime = FileWriteTime(path);
             tag->AssignValue(std::move(value));

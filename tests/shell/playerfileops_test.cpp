@@ -10,12 +10,14 @@
 #include "support/mediafixtures.h"
 #include "support/playerwindowfixture.h"
 #include "support/waits.h"
+#include "tags/mytag.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 
@@ -53,6 +55,11 @@ TEST_F(PlayerFileOpsTest, RenamingAndMovingThePlayingFilePlaysOnFromWhereItWas)
     TMyDSPlayer *player = w.plyMedia();
     w.OpenPaths({a}, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning; }, kLoadedWaitMs));
+    // The record as the tag reader leaves it for a file without a title: the name as its title.
+    TMyTag *tag = player->Playlist()->Tag(0);
+    ASSERT_TRUE(tag);
+    tag->AssignValue(tag->GetValue());
+    ASSERT_EQ(tag->Texts().Title, QStringLiteral("a"));
     QDir().mkpath(m_files.Path(QStringLiteral("moved")));
     const struct {
         const char *command;
@@ -77,6 +84,8 @@ TEST_F(PlayerFileOpsTest, RenamingAndMovingThePlayingFilePlaysOnFromWhereItWas)
         ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psRunning && player->FileName() == s.target; },
                                     kLoadedWaitMs));
         EXPECT_NEAR(player->Position(), at, 1.0);
+        // A file without a title shows its new name.
+        EXPECT_TRUE(w.windowTitle().contains(QFileInfo(s.target).completeBaseName())) << w.windowTitle().toStdString();
         EXPECT_EQ(player->ItemIndex, 0);
         at += 1.5;
     }
