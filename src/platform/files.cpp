@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/fileops.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -236,14 +238,22 @@ bool MakeFolder(const QString &path)
     return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0;
 }
 
-bool MoveToTrash(const QString &path)
+bool MoveToTrash(const QString &path, QString *errorText)
 {
+    if (const int fault = InjectedFileFault(FileStep::Trash, path, QString())) {
+        if (errorText)
+            *errorText = QString::fromLocal8Bit(std::strerror(fault));
+        return false;
+    }
     const QByteArray native = QFile::encodeName(path);
     GFile *file = g_file_new_for_path(native.constData());
     GError *error = nullptr;
     const bool ok = g_file_trash(file, nullptr, &error);
-    if (error)
+    if (error) {
+        if (errorText)
+            *errorText = QString::fromUtf8(error->message);
         g_error_free(error);
+    }
     g_object_unref(file);
     return ok;
 }

@@ -81,8 +81,8 @@ bool MakeFolder(const QString &path);
 bool CommitSaveFile(QSaveFile &file);
 // Flushes the entries of a folder (new names, renames) to the disk.
 bool SyncFolder(const QString &folder);
-// Moves a file or folder to the desktop's trash.
-bool MoveToTrash(const QString &path);
+// Moves a file or folder to the desktop's trash; on failure *error (when given) says why.
+bool MoveToTrash(const QString &path, QString *error = nullptr);
 // A folder of the desktop by the program's folder numbers (0 desktop, 5 documents, 13 music,
 // 14 videos, 38 programs, 39 pictures, 40 home); empty when unknown or missing. No trailing "/".
 QString StandardFolder(int id);

@@ -9,6 +9,7 @@
 #include "playlist/playerport.h"
 #include "playlist/playlistgrid.h"
 #include "playlist/sortcodes.h"
+#include "shellint/fileoperations.h"
 #include "widgets/appinfo.h"
 #include "widgets/heldmodifiers.h"
 #include "widgets/wraptoolbar.h"
@@ -46,9 +47,15 @@ const QStringView kCopyCommands[] = {u"actListEdit_CopyFileName", u"actListEdit_
                                      u"actListEdit_CopyMediaName", u"actListEdit_CopyMainFileName"};
 
 // Commands whose work comes with the file commands and the send-to menu.
-const QStringView kLaterCommands[] = {
-    u"actFileCmd",         u"actFileCmd_Rename",    u"actFileCmd_MoveAs",      u"actFileCmd_Move",
-    u"actFileCmd_CopyAs",  u"actFileCmd_Copy",      u"actFileCmd_Trash"};
+// The file commands, run by the player window's file operations on the selected rows.
+struct TMyFileCommandName {
+    QStringView Name;
+    TMyFileCmd Command;
+};
+constexpr TMyFileCommandName kFileCommands[] = {
+    {u"actFileCmd_Rename", TMyFileCmd::Rename}, {u"actFileCmd_MoveAs", TMyFileCmd::MoveAs},
+    {u"actFileCmd_Move", TMyFileCmd::Move},     {u"actFileCmd_CopyAs", TMyFileCmd::CopyAs},
+    {u"actFileCmd_Copy", TMyFileCmd::Copy},     {u"actFileCmd_Trash", TMyFileCmd::Trash}};
 
 QString CopiedText(QStringView command, const QString &path)
 {
@@ -112,11 +119,22 @@ void TApp_MEDIAPlaylist::CreateCommands()
                 SetClipboardText(InfoText(row));
         });
     AttachSearchCommands();
-    for (QStringView name : {u"Action_List_Edit", u"actSort", u"actSort_PartOf"})
+    for (QStringView name : {u"Action_List_Edit", u"actSort", u"actSort_PartOf", u"actFileCmd"})
         Commands->Attach(name, [](QObject *) {});
-    for (QStringView name : kLaterCommands) {
-        Commands->Attach(name, [](QObject *) {});
-        Command(name)->setEnabled(false);
+    for (const TMyFileCommandName &file : kFileCommands) {
+        Commands->Attach(file.Name, [this, command = file.Command](QObject *) {
+            TMyFileOperations *operations = m_player->FileOperations();
+            int first = -1, last = -1;
+            if (!operations || !SelectedRange(first, last))
+                return;
+            QList<int> rows;
+            for (int row = first; row <= last; ++row)
+                rows << row;
+            operations->PlaylistCommand(command, rows);
+            if (celPlaylist->hasFocus() || !QApplication::focusWidget())
+                celPlaylist->setFocus();
+        });
+        Command(file.Name)->setEnabled(false);
     }
     for (const TMySortCommand &sort : SortCommands()) {
         const int code = sort.Code;
@@ -347,6 +365,10 @@ void TApp_MEDIAPlaylist::mnuPlayListPopup()
         Command(name)->setEnabled(has);
     for (const TMyMoveCommand &move : kMoveCommands)
         Command(move.Name)->setEnabled(has);
+    const bool files = has && m_player->FileOperations();
+    Command(u"actFileCmd")->setEnabled(files);
+    for (const TMyFileCommandName &file : kFileCommands)
+        Command(file.Name)->setEnabled(files);
     Command(u"actPlay_GoToItemIndex")->setEnabled(m_player->ItemIndex() >= 0);
     mnuSortPopup();
     mnuInfoPopup();

@@ -15,6 +15,7 @@
 
 class QKeyEvent;
 class TMyDSPlaylist;
+class TMyFileOperations;
 
 // The tag texts of the playing media (what the player read when it opened the file).
 struct TMyPlayingTags {
@@ -79,6 +80,9 @@ public:
     // The player window's message panel: the sender the other windows are told about when a
     // search site is chosen here.
     virtual platform::PanelHandle MessagePanelHandle() const { return 0; }
+    // The file commands (rename, move, copy, trash) the player window runs for this window's
+    // selection; none: the commands stay off.
+    virtual TMyFileOperations *FileOperations() const { return nullptr; }
 
     // The player's news for the playlist window: each emits the signal of its name.
     void NotifyListChanged() { Q_EMIT listChanged(); }

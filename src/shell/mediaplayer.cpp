@@ -28,6 +28,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include "shellint/fileoperations.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -53,6 +55,7 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
     CreateCommands();
     CreateOpener();        // extension lists, dialogs, histories
     CreatePlaylistPort();  // the playlist window itself comes once this window is shown
+    CreateFileOperations();
     InstallPlayerEvents();
     CreateVideoOwner();    // the video's host window, the sub-player, wallpaper mode
     CreateMenus();

@@ -59,6 +59,8 @@ class TMyTransport;
 class TMyVideoArea;
 class TMyVideoDisplay;
 class TMyVideoOwner;
+class TMyFileOperations;
+class TMyFileCmdHost;
 
 class TApp_MEDIAPlayer : public QMainWindow {
     Q_OBJECT
@@ -120,6 +122,9 @@ public:
     TMyTransport *Transport = nullptr;
     // Which window the video is drawn into, and the sub-player (videoowner.h).
     TMyVideoOwner *VideoOwner = nullptr;
+    // Rename, move, copy and trash of the files behind entries, with their dialogs
+    // (shellint/fileoperations.h; the window's side in mediaplayer_fileops.cpp).
+    TMyFileOperations *FileOps = nullptr;
 
     QToolBar *ToolBar_Main = nullptr;
     QToolBar *ToolBar_Play = nullptr;
@@ -281,6 +286,7 @@ private:
     void CreateVideoOwner();  // mediaplayer_wallvideo.cpp
     void CreateTransport();
     void CreateOpener();
+    void CreateFileOperations();
     void CreateVideoDisplay();
 
     // --- components and transport ---
@@ -305,6 +311,7 @@ private:
     bool HandleKeyEvent(QObject *watched, QKeyEvent *event);
     bool HandleMouseEvent(QObject *watched, QEvent *event);
     void ResetToNoMedia();
+    std::unique_ptr<TMyFileCmdHost> m_fileHost;
     platform::ScreenSaverInhibitor *m_inhibitor = nullptr;
     platform::SleepWatcher *m_sleepWatcher = nullptr;
     QPoint m_gestureStart;

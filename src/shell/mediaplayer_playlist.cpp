@@ -85,6 +85,7 @@ public:
     {
         return w->MyMessagePanel1 ? w->MyMessagePanel1->Handle() : 0;
     }
+    TMyFileOperations *FileOperations() const override { return w->FileOps; }
 
 private:
     TApp_MEDIAPlayer *w;

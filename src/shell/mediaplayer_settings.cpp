@@ -10,6 +10,7 @@
 #include "shell/opener.h"
 #include "shell/transport.h"
 #include "shell/videozoom.h"
+#include "shellint/fileoperations.h"
 #include "shellint/myfiledialogs.h"
 #include "shellint/mysearchlist.h"
 #include "shellint/searchsettings.h"
@@ -102,6 +103,7 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini)
     if (dlgSelectGrfFile)
         dlgSelectGrfFile->InitialDir =
             ini.ReadString(QStringLiteral("DIALOG"), QStringLiteral("GraphEditorFile"), documents);
+    FileOps->LoadDialogFolders(ini, documents);
     for (TMyOpenHistory *history : {&Opener->HistoryOpenFile, &Opener->HistoryOpenFolder, &Opener->HistoryOpenThisFolder})
         history->Load(ini);
     Q_EMIT Opener->historiesChanged();
@@ -183,6 +185,7 @@ void TApp_MEDIAPlayer::SaveSettings(TMyIniFile &ini)
     ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("ListPath"), Opener->dlgSaveList->InitialDir);
     if (dlgSelectGrfFile)
         ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("GraphEditorFile"), dlgSelectGrfFile->InitialDir);
+    FileOps->SaveDialogFolders(ini);
     for (const TMyOpenHistory *history : {&Opener->HistoryOpenFile, &Opener->HistoryOpenFolder, &Opener->HistoryOpenThisFolder})
         history->Save(ini);
     SaveSearchSites(ini, SearchList());

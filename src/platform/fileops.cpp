@@ -1,0 +1,193 @@
+#include "platform/fileops.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr qsizetype kChunkBytes = 1 << 20;
+
+FileStepFault &Fault()
+{
+    static FileStepFault fault;
+    return fault;
+}
+
+
+QString FolderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// Closes a descriptor and removes the temporary file unless it was handed over.
+struct TempFile {
+    int fd = -1;
+    QByteArray path;
+    ~TempFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!path.isEmpty())
+            ::unlink(path.constData());
+    }
+};
+
+struct Source {
+    int fd = -1;
+    ~Source()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool WriteAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// The data, mode and times of from into a temporary file beside to, renamed over to at the end.
+int CopyData(const QString &from, const QString &to, bool refuseReadOnlyTarget, const FileProgress &progress)
+{
+    if (const int fault = InjectedFileFault(FileStep::Copy, from, to))
+        return fault;
+    const QByteArray target = QFile::encodeName(to);
+    Source src;
+    src.fd = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (src.fd < 0)
+        return errno;
+    struct stat st {};
+    if (::fstat(src.fd, &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return EISDIR;
+    struct stat old {};
+    if (::stat(target.constData(), &old) == 0) {
+        if (old.st_dev == st.st_dev && old.st_ino == st.st_ino)
+            return EINVAL;  // the target is the source under another name
+        if (refuseReadOnlyTarget && (old.st_mode & S_IWUSR) == 0)
+            return EACCES;
+    }
+    TempFile temp;
+    QByteArray pattern = QFile::encodeName(FolderOf(to)) + "/." + QFile::encodeName(QFileInfo(to).fileName()) + ".XXXXXX";
+    temp.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (temp.fd < 0)
+        return errno;
+    temp.path = pattern;
+    const qint64 total = st.st_size;
+    qint64 done = 0;
+    if (progress && !progress(total, 0))
+        return ECANCELED;
+    std::vector<char> buffer(kChunkBytes);
+    for (;;) {
+        const ssize_t n = ::read(src.fd, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            break;
+        if (!WriteAll(temp.fd, buffer.data(), n))
+            return errno;
+        done += n;
+        if (progress && !progress(total, done))
+            return ECANCELED;
+    }
+    if (::fchmod(temp.fd, st.st_mode & 07777) != 0)
+        return errno;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(temp.fd, times) != 0 || ::fsync(temp.fd) != 0)
+        return errno;
+    const int fd = temp.fd;
+    temp.fd = -1;
+    if (::close(fd) != 0)
+        return errno;
+    if (::rename(temp.path.constData(), target.constData()) != 0)
+        return errno;
+    temp.path.clear();
+    return 0;
+}
+
+} // namespace
+
+void SetFileStepFault(FileStepFault fault)
+{
+    Fault() = std::move(fault);
+}
+
+int InjectedFileFault(FileStep step, const QString &from, const QString &to)
+{
+    return Fault() ? Fault()(step, from, to) : 0;
+}
+
+int MoveFileWithProgress(const QString &from, const QString &to, const FileProgress &progress)
+{
+    const QByteArray source = QFile::encodeName(from);
+    int error = InjectedFileFault(FileStep::Rename, from, to);
+    if (error == 0) {
+        if (::rename(source.constData(), QFile::encodeName(to).constData()) == 0) {
+            if (progress)
+                progress(0, 0);
+            return 0;
+        }
+        error = errno;
+    }
+    if (error != EXDEV)
+        return error;
+    if (const int copied = CopyData(from, to, false, progress))
+        return copied;
+    return ::unlink(source.constData()) == 0 ? 0 : errno;
+}
+
+int CopyFileWithProgress(const QString &from, const QString &to, const FileProgress &progress)
+{
+    return CopyData(from, to, true, progress);
+}
+
+bool SetFileMode(const QString &path, uint32_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode & 07777)) == 0;
+}
+
+QString MountPointOf(const QString &path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    struct stat st {};
+    // The nearest part of the path that exists (the target itself may not yet).
+    while (::stat(QFile::encodeName(current).constData(), &st) != 0) {
+        if (current == u"/")
+            return current;
+        current = FolderOf(current);
+    }
+    while (current != u"/") {
+        const QString parent = FolderOf(current);
+        struct stat up {};
+        if (::stat(QFile::encodeName(parent).constData(), &up) != 0 || up.st_dev != st.st_dev)
+            break;
+        current = parent;
+    }
+    return current;
+}
+
+} // namespace platform

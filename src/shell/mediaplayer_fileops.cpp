@@ -1,0 +1,136 @@
+// The player window's side of the file commands: the host the cores of
+// shellint/fileoperations.h work through, and the six commands of the window.
+#include "shell/mediaplayer.h"
+
+#include "custom/actionbuilder.h"
+#include "engine/dsplayer.h"
+#include "lists/fileutils.h"
+#include "playlist/mediaplaylist.h"
+#include "shell/playerbinding.h"
+#include "shell/transport.h"
+#include "shellint/fileoperations.h"
+#include "tags/mytag.h"
+#include "widgets/busycount.h"
+
+#include <QAction>
+#include <QApplication>
+
+namespace {
+
+class TMyPlayerFileHost : public TMyFileCmdHost {
+public:
+    explicit TMyPlayerFileHost(TApp_MEDIAPlayer *window) : w(window) {}
+
+    int EntryCount() const override { return w->plyMedia()->EntryCount(); }
+    QString EntryPath(int index) const override { return w->plyMedia()->Playlist()->Get(index); }
+    void SetEntryPath(int index, const QString &path, bool refreshTag) override
+    {
+        TMyDSPlaylist *list = w->plyMedia()->Playlist();
+        list->Put(index, path);
+        if (!refreshTag)
+            return;
+        if (TMyTag *tag = list->Tag(index)) {
+            // A record whose title is only the file's name (no title of its own, or the name
+            // the reader put in its place) shows the new name from now on.
+            TMyTagValue value = tag->GetValue();
+            if (value.Title == tag->BaseName())
+                value.Title.clear();
+            value.FileName = path;
+            value.FileWriteTime = FileWriteTime(path);
+            tag->AssignValue(std::move(value));
+        }
+    }
+    void DeleteEntry(int index) override { w->plyMedia()->Playlist()->Delete(index); }
+    int ItemIndex() const override { return w->plyMedia()->ItemIndex; }
+    int PlayState() const override { return w->plyMedia()->GetPlayState(); }
+    QString OpenFileName() const override
+    {
+        return w->plyMedia()->IsOpen() ? w->plyMedia()->FileName() : QString();
+    }
+    void ReleasePlaying() override
+    {
+        w->Transport->SaveResumePoint();
+        w->plyMedia()->Close();
+    }
+    void Close() override { w->plyMedia()->Close(); }
+    void PlayIndex(int index) override { w->plyMedia()->PlayIndex(index); }
+    int NextIndex(int step) const override { return w->plyMedia()->NextIndex(step); }
+    void EnterBusy() override { w->Busy->Enter(); }
+    void LeaveBusy() override { w->Busy->Leave(); }
+    void StopTagRefresh() override
+    {
+        if (w->App_MEDIAPlaylist)
+            w->App_MEDIAPlaylist->StopTagRefresh();
+    }
+    void ResumeTagRefresh() override
+    {
+        if (w->App_MEDIAPlaylist)
+            w->App_MEDIAPlaylist->ResumeTagRefresh();
+    }
+    void RepaintList() override { Q_EMIT w->playlistChanged(); }
+    void RefreshList(bool resetSort) override
+    {
+        if (!w->App_MEDIAPlaylist)
+            return;
+        w->App_MEDIAPlaylist->RefreshList(resetSort);
+        w->App_MEDIAPlaylist->celPlaylistClick();
+    }
+    void ClearSortState() override
+    {
+        if (w->App_MEDIAPlaylist)
+            w->App_MEDIAPlaylist->ClearSortState();
+    }
+    void ShowCaption(const QString &text) override
+    {
+        w->setWindowTitle(text);
+        if (w->App_MEDIAPlaylist && w->App_MEDIAPlaylist->isVisible())
+            w->App_MEDIAPlaylist->setWindowTitle(text);
+    }
+    void ResetCaptions() override
+    {
+        w->PlayerBinding->ShowCurrentMedia();
+        if (w->App_MEDIAPlaylist)
+            w->App_MEDIAPlaylist->ResetStatusCaption();
+    }
+    QWidget *DialogOwner() const override { return PlaylistActive() ? static_cast<QWidget *>(w->App_MEDIAPlaylist) : w; }
+    bool PlaylistActive() const override
+    {
+        return w->App_MEDIAPlaylist && QApplication::activeWindow() == w->App_MEDIAPlaylist;
+    }
+    QList<int> SelectedRows() const override
+    {
+        QList<int> rows;
+        int first = 0, last = -1;
+        if (w->App_MEDIAPlaylist && w->App_MEDIAPlaylist->SelectedRange(first, last)) {
+            for (int i = first; i <= last; ++i)
+                rows << i;
+        }
+        return rows;
+    }
+
+private:
+    TApp_MEDIAPlayer *w;
+};
+
+struct FileCommandName {
+    QStringView name;
+    TMyFileCmd command;
+};
+
+constexpr FileCommandName kPlayerFileCommands[] = {
+    {u"Action_FileCmdRename", TMyFileCmd::Rename}, {u"Action_FileCmdMoveAs", TMyFileCmd::MoveAs},
+    {u"Action_FileCmdMove", TMyFileCmd::Move},     {u"Action_FileCmdCopyAs", TMyFileCmd::CopyAs},
+    {u"Action_FileCmdCopy", TMyFileCmd::Copy},     {u"Action_FileCmdTrash", TMyFileCmd::Trash},
+};
+
+} // namespace
+
+void TApp_MEDIAPlayer::CreateFileOperations()
+{
+    m_fileHost = std::make_unique<TMyPlayerFileHost>(this);
+    FileOps = new TMyFileOperations(m_fileHost.get(), this, this);
+    for (const FileCommandName &c : kPlayerFileCommands) {
+        const TMyFileCmd command = c.command;
+        Commands->Attach(c.name, [this, command](QObject *) { FileOps->PlayerCommand(command); });
+    }
+}
