@@ -9,6 +9,7 @@
 #include "playlist/playerport.h"
 #include "playlist/playlistgrid.h"
 #include "playlist/sortcodes.h"
+#include "shellint/mysendto.h"
 #include "widgets/appinfo.h"
 #include "widgets/heldmodifiers.h"
 #include "widgets/wraptoolbar.h"
@@ -348,6 +349,10 @@ void TApp_MEDIAPlaylist::mnuPlayListPopup()
     for (const TMyMoveCommand &move : kMoveCommands)
         Command(move.Name)->setEnabled(has);
     Command(u"actPlay_GoToItemIndex")->setEnabled(m_player->ItemIndex() >= 0);
+    if (SendTo) {
+        const int row = CurrentRow();
+        SendTo->SetSendToTarget(row >= 0 && row < count ? List()->Get(row) : QString());
+    }
     mnuSortPopup();
     mnuInfoPopup();
 }

@@ -10,6 +10,7 @@
 #include "shell/opener.h"
 #include "shell/transport.h"
 #include "shell/videozoom.h"
+#include "shellint/mysendto.h"
 #include "shellint/myfiledialogs.h"
 #include "shellint/mysearchlist.h"
 #include "shellint/searchsettings.h"
@@ -109,6 +110,8 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini)
         setCheck(S(c.command), ini.ReadBool(S(c.section), S(c.key), c.defaultValue));
     // The site menus follow and the other windows are told (the list's change handler).
     LoadSearchSites(ini, SearchList());
+    if (SendTo)
+        SendTo->LoadSendToSettings(ini);
 
     show();
 
@@ -186,4 +189,6 @@ void TApp_MEDIAPlayer::SaveSettings(TMyIniFile &ini)
     for (const TMyOpenHistory *history : {&Opener->HistoryOpenFile, &Opener->HistoryOpenFolder, &Opener->HistoryOpenThisFolder})
         history->Save(ini);
     SaveSearchSites(ini, SearchList());
+    if (SendTo)
+        SendTo->SaveSendToSettings(ini);
 }
