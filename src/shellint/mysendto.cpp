@@ -101,12 +101,17 @@ TMySendTo::TMySendTo(QWidget *owner) : QObject(owner), m_owner(owner)
 
     SelectDialog = std::make_unique<TMyOpenFileDialog>(owner);
     SelectDialog->InitialDir = platform::StandardFolder(38);
-    SelectDialog->Filter = QStringLiteral("実行可能ファイル (*.desktop;*)|*.desktop;*|すべて (*.*)|*.*");
+    // The programs: desktop entries and files that may be executed.
+    SelectDialog->Filter = QStringLiteral("実行可能ファイル|*|すべて (*.*)|*.*");
+    SelectDialog->FirstFilterAccepts = [](const QString &path) {
+        return path.endsWith(kEntryExtension, Qt::CaseInsensitive) || platform::IsExecutableFile(path);
+    };
     SelectDialog->Options = TOpenOptions(ofHideReadOnly | ofEnableSizing);
     SelectDialog->Title = QStringLiteral("プログラムの選択");
     RegisterDialog = std::make_unique<TMyOpenFileDialog>(owner);
     RegisterDialog->InitialDir = SelectDialog->InitialDir;
     RegisterDialog->Filter = SelectDialog->Filter;
+    RegisterDialog->FirstFilterAccepts = SelectDialog->FirstFilterAccepts;
     RegisterDialog->Options = SelectDialog->Options | ofAllowMultiSelect;
     RegisterDialog->Title = SelectDialog->Title;
     RenameDialog = std::make_unique<TMySaveFileDialog>(owner);
