@@ -180,7 +180,8 @@ void TMySendTo::AddHostMenuItem(QAction *item)
     const int number = int(HostMenuItems.size());
     for (const TMyFixedCommand &c : kFixedCommands) {
         QAction *action = this->*c.Action;
-        auto *fixed = new QAction(action->text(), menu);
+        // A separator with a caption is drawn as a titled section: the "-" stays on the action.
+        auto *fixed = new QAction(action->isSeparator() ? QString() : action->text(), menu);
         fixed->setObjectName(QStringLiteral("MenuItem") + c.Name.mid(6).toString() + u'_' + QString::number(number));
         fixed->setStatusTip(action->statusTip());
         fixed->setSeparator(action->isSeparator());

@@ -152,6 +152,7 @@ TEST_F(SendToTest, MenusFollowTheFolder)
                                QStringLiteral("MenuItem_SendToOpenSendToFolder_1:「送る」フォルダを開く(&S)"),
                                QStringLiteral("-")};
     EXPECT_EQ(player.Items(), fixed);
+    EXPECT_TRUE(player.host->menu()->actions().at(4)->text().isEmpty());  // a plain line, no titled section
     const auto entries = [](const Window &w) { return w.Items().mid(5); };
 
     const int before = player.sendTo->RebuildCount();
