@@ -184,6 +184,7 @@ void TMySendTo::AddHostMenuItem(QAction *item)
         auto *fixed = new QAction(action->isSeparator() ? QString() : action->text(), menu);
         fixed->setObjectName(QStringLiteral("MenuItem") + c.Name.mid(6).toString() + u'_' + QString::number(number));
         fixed->setStatusTip(action->statusTip());
+        fixed->setIconVisibleInMenu(false);  // only the entries show images
         fixed->setSeparator(action->isSeparator());
         connect(fixed, &QAction::triggered, action, &QAction::trigger);
         menu->addAction(fixed);
