@@ -1,7 +1,7 @@
 #include "shellint/mysendto.h"
 
 #include "custom/myinifile.h"
-#include "lists/filestrings.h"
+#include "lists/naturalcompare.h"
 #include "lists/fileutils.h"
 #include "platform/appdirs.h"
 #include "platform/desktopentry.h"
@@ -18,7 +18,10 @@
 #include <QFileSystemWatcher>
 #include <QMenu>
 #include <QSaveFile>
+#include <QSet>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -84,6 +87,30 @@ QString EntryCaption(const QString &path)
 QString FolderWithoutSlash(const QString &folder)
 {
     return folder.endsWith(u'/') && folder.size() > 1 ? folder.chopped(1) : folder;
+}
+
+// The files of the folder, in natural name order, then those of its subfolders, depth-first in
+// natural order; a folder reached again through a link is passed over. Unlike a file list's
+// search this runs no events: menus are rebuilt from inside other work (a window being made).
+void ListEntryFiles(const QString &folder, QStringList &files, QSet<QPair<quint64, quint64>> &seen, int depth = 0)
+{
+    const platform::FileStatus self = platform::GetFileStatus(folder);
+    if (depth > 32 || !self.isDir || seen.contains({self.device, self.inode}))
+        return;
+    seen.insert({self.device, self.inode});
+    platform::FolderReader reader(folder);
+    QStringList names, folders;
+    QString name;
+    platform::FileStatus status;
+    while (reader.Next(name, status))
+        (status.isDir ? folders : names).append(name);
+    const auto natural = [](const QString &a, const QString &b) { return CompareFileNames(a, b) < 0; };
+    std::sort(names.begin(), names.end(), natural);
+    std::sort(folders.begin(), folders.end(), natural);
+    for (const QString &n : names)
+        files.append(folder + n);
+    for (const QString &f : folders)
+        ListEntryFiles(folder + f + u'/', files, seen, depth + 1);
 }
 
 } // namespace
@@ -205,12 +232,12 @@ void TMySendTo::RebuildSendToMenus()
     WatchFolder();
     if (HostMenuItems.isEmpty())
         return;
-    TMyFileStrings files;
-    if (DirectoryExists(SendToFolder))
-        files.SearchTarget(SendToFolder);
+    QStringList files;
+    QSet<QPair<quint64, quint64>> seen;
+    ListEntryFiles(SendToFolder, files, seen);
     QList<QIcon> icons;
-    for (int i = 0; i < files.Count(); ++i)
-        icons.append(EntryIcon(files.Get(i)));
+    for (const QString &file : files)
+        icons.append(EntryIcon(file));
     for (const QPointer<QAction> &host : HostMenuItems) {
         QMenu *menu = host ? host->menu() : nullptr;
         if (!menu)
@@ -223,8 +250,8 @@ void TMySendTo::RebuildSendToMenus()
                 old->deleteLater();
         }
         const QString name = QStringLiteral("__") + host->objectName() + u'_';
-        for (int i = 0; i < files.Count(); ++i) {
-            const QString path = files.Get(i);
+        for (int i = 0; i < files.size(); ++i) {
+            const QString path = files[i];
             auto *entry = new QAction(icons[i], EntryCaption(path), menu);
             entry->setObjectName(name + QString::number(i + 1));
             entry->setStatusTip(path);

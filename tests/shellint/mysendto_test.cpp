@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -167,6 +168,12 @@ TEST_F(SendToTest, MenusFollowTheFolder)
     EXPECT_EQ(entries(player), all);
     EXPECT_EQ(entries(playlist).first(), QStringLiteral("__MenuItem_PSendTo_1:a&&b"));
     EXPECT_EQ(player.sendTo->RebuildCount(), before + 1);
+    // A rebuild runs no events: windows rebuild while they are being made, and a command that
+    // arrived meanwhile must wait for them.
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    player.sendTo->RebuildSendToMenus();
+    EXPECT_FALSE(ran);
     EXPECT_EQ(player.host->menu()->actions().at(5)->statusTip(), SendToFolder() + QStringLiteral("a&b"));
 
     QFile::remove(SendToFolder() + QStringLiteral("p9.desktop"));
