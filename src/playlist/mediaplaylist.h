@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class TMySendTo;
 class QAction;
 class QFrame;
 class QLabel;
@@ -178,6 +179,8 @@ public:
     // player's search buttons show.
     QMenu *mnuSearch = nullptr;
     QMenu *mnuSearch_SelectSite = nullptr;
+    // The context menu's "送る(&N)"; its target is the cursor row's file.
+    TMySendTo *SendTo = nullptr;
 
     // --- settings (mediaplaylist_settings.cpp) ---
     void LoadSettings(TMyIniFile &ini);

@@ -10,6 +10,7 @@
 #include "playlist/playlistgrid.h"
 #include "playlist/sortcodes.h"
 #include "shellint/fileoperations.h"
+#include "shellint/mysendto.h"
 #include "widgets/appinfo.h"
 #include "widgets/heldmodifiers.h"
 #include "widgets/wraptoolbar.h"
@@ -370,6 +371,10 @@ void TApp_MEDIAPlaylist::mnuPlayListPopup()
     for (const TMyFileCommandName &file : kFileCommands)
         Command(file.Name)->setEnabled(files);
     Command(u"actPlay_GoToItemIndex")->setEnabled(m_player->ItemIndex() >= 0);
+    if (SendTo) {
+        const int row = CurrentRow();
+        SendTo->SetSendToTarget(row >= 0 && row < count ? List()->Get(row) : QString());
+    }
     mnuSortPopup();
     mnuInfoPopup();
 }

@@ -6,6 +6,7 @@
 #include "custom/actionbuilder.h"
 #include "playlist/playlistimages.h"
 #include "playlist/sortcodes.h"
+#include "shellint/mysendto.h"
 #include "widgets/commanditem.h"
 #include "widgets/menubuilder.h"
 #include "widgets/wraptoolbar.h"
@@ -253,6 +254,9 @@ void TApp_MEDIAPlaylist::CreateMenus()
     mnuSearch = menu(QStringLiteral("mnuSearch"), kSearchRows);
     mnuSearch_SelectSite = NewMenu(QStringLiteral("mnuSearch_SelectSite"), this);
     CreateSearchMenus();
+    SendTo = new TMySendTo(this);
+    SendTo->AddHostMenuItem(mnuPlayList->findChild<QAction *>(QStringLiteral("MenuItem_PSendTo")));
+    SendTo->RebuildSendToMenus();
     mnuFind_FindHistory = NewMenu(QStringLiteral("mnuFind_FindHistory"), this);
     btnToolFind_FindHistory->setMenu(nullptr);
 }

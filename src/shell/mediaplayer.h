@@ -51,6 +51,7 @@ class TMyIniFile;
 class TMyMessagePanel;
 class TMyOpener;
 class TMySaveFileDialog;
+class TMySendTo;
 class TMyParam;
 class TMyPlayerBinding;
 class TApp_MEDIAPlaylist;
@@ -143,6 +144,8 @@ public:
     QMenu *mnuTime = nullptr;
     QMenu *mnuCustomize_ToolBar = nullptr;
     QMenu *mnuWindow = nullptr;  // empty; filled on opening by the window list
+    // The two "送る(&N)" items; the target is the media file that opened last.
+    TMySendTo *SendTo = nullptr;
     // An item of mnuMain, mnuPopup or a small menu by component name (without regard to case;
     // the main menu first, then the context menu, then the small menus); a TMyCommandItem
     // unless it is a separator. Null when there is none.

@@ -17,6 +17,7 @@
 #include "shell/videoarea.h"
 #include "shell/videodisplay.h"
 #include "shell/videoowner.h"
+#include "shellint/mysendto.h"
 #include "widgets/appinfo.h"
 #include "widgets/commanditem.h"
 #include "widgets/heldmodifiers.h"
@@ -57,6 +58,8 @@ void TApp_MEDIAPlayer::MediaOpen()
     Command(u"actPlay_FrameBack")->setEnabled(false);
     Command(u"actPlay_FrameNext")->setEnabled(false);
     Command(u"actZoom_Capture")->setEnabled(p->HasVideo());
+    if (SendTo)
+        SendTo->SetSendToTarget(p->FileName());
 
     if (Transport->SavedIndex < 0) {
         if (Transport->StartPosition > 0 && Transport->StartPosition <= p->Duration())

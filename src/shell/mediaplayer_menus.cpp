@@ -8,6 +8,7 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/opener.h"
 #include "shell/playermenus.h"
+#include "shellint/mysendto.h"
 #include "shellint/myfiledialogs.h"
 #include "shellint/mysearchlist.h"
 #include "shellint/searchmenus.h"
@@ -115,6 +116,11 @@ void TApp_MEDIAPlayer::CreateMenus()
         if (MyMessagePanel1)
             BroadcastSearchList(MyMessagePanel1->Handle());
     });
+
+    SendTo = new TMySendTo(this);
+    SendTo->AddHostMenuItem(MenuItem(u"mniSendTo"));
+    SendTo->AddHostMenuItem(MenuItem(u"mniPSendTo"));
+    SendTo->RebuildSendToMenus();
 
     connect(Opener, &TMyOpener::historiesChanged, this, &TApp_MEDIAPlayer::RebuildHistoryMenus);
     RebuildHistoryMenus();

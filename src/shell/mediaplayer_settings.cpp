@@ -13,6 +13,7 @@
 #include "shellint/fileoperations.h"
 #include "shellint/myfiledialogs.h"
 #include "shellint/mysearchlist.h"
+#include "shellint/mysendto.h"
 #include "shellint/searchsettings.h"
 #include "widgets/heldmodifiers.h"
 #include "widgets/mytrackbar.h"
@@ -111,6 +112,8 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini)
         setCheck(S(c.command), ini.ReadBool(S(c.section), S(c.key), c.defaultValue));
     // The site menus follow and the other windows are told (the list's change handler).
     LoadSearchSites(ini, SearchList());
+    if (SendTo)
+        SendTo->LoadSendToSettings(ini);
 
     show();
 
@@ -189,4 +192,6 @@ void TApp_MEDIAPlayer::SaveSettings(TMyIniFile &ini)
     for (const TMyOpenHistory *history : {&Opener->HistoryOpenFile, &Opener->HistoryOpenFolder, &Opener->HistoryOpenThisFolder})
         history->Save(ini);
     SaveSearchSites(ini, SearchList());
+    if (SendTo)
+        SendTo->SaveSendToSettings(ini);
 }

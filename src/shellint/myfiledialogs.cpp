@@ -10,13 +10,42 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSortFilterProxyModel>
 #include <QTimer>
 
 namespace {
+
+// The first filter of a dialog with a test of its own: folders and the files the test accepts.
+class T_FirstFilterModel : public QSortFilterProxyModel {
+public:
+    T_FirstFilterModel(QFileDialog &dlg, std::function<bool(const QString &)> accepts)
+        : QSortFilterProxyModel(&dlg), m_dialog(dlg), m_accepts(std::move(accepts))
+    {
+        if (auto *combo = dlg.findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+            QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this] { invalidateFilter(); });
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        const auto *combo = m_dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        if (!files || !combo || combo->currentIndex() > 0)
+            return true;
+        const QModelIndex index = files->index(row, 0, parent);
+        return files->isDir(index) || m_accepts(files->filePath(index));
+    }
+
+private:
+    QFileDialog &m_dialog;
+    std::function<bool(const QString &)> m_accepts;
+};
+
 
 std::function<void(QFileDialog *)> &DialogHook()
 {
@@ -257,6 +286,8 @@ bool TMyOpenFileDialog::Run(bool save)
         dlg.setNameFilters(filters);
         dlg.selectNameFilter(filters.at(qBound(0, FilterIndex - 1, int(filters.size()) - 1)));
     }
+    if (FirstFilterAccepts)
+        dlg.setProxyModel(new T_FirstFilterModel(dlg, FirstFilterAccepts));
     QString ext = DefaultExt;
     while (ext.startsWith(u'.'))
         ext.remove(0, 1);

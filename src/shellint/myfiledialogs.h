@@ -105,6 +105,9 @@ public:
     bool FilterUnicode = false;  // Filter is in the escaped narrow form (EncodeString)
     QPointer<QWidget> Owner;     // null: the active window
     TMyWStrings Files;           // the chosen paths, absolute
+    // When set, the first filter lists the folders and the files this accepts (its patterns
+    // should let them all through): a test the patterns cannot express.
+    std::function<bool(const QString &path)> FirstFilterAccepts;
 
 protected:
     bool Run(bool save);

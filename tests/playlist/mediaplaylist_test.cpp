@@ -9,6 +9,7 @@
 #include "playlist/playlistgrid.h"
 #include "playlist/sortcodes.h"
 #include "support/tempdir.h"
+#include "support/testapp.h"
 #include "tags/mediameasure.h"
 #include "tags/mytag.h"
 #include "widgets/heldmodifiers.h"
@@ -36,6 +37,7 @@ protected:
 
     void SetUp() override
     {
+        m_env.SetPath("TAVIO_HOME", m_home.Root());  // the send-to folder is made there
         platform::SetBeepHandler([this] { ++beeps; });
         QGuiApplication::clipboard()->clear();
         window = std::make_unique<TApp_MEDIAPlaylist>(&player);
@@ -83,6 +85,8 @@ protected:
         QCoreApplication::sendEvent(target, &release);
     }
 
+    TestDir m_home;
+    ScopedEnvironment m_env;
     FakePlayer player;
     std::unique_ptr<TApp_MEDIAPlaylist> window;
     int beeps = 0;
@@ -413,7 +417,7 @@ TEST_F(PlaylistWindowTest, CommandStatesFollowTheListAndTheSelection)
 }
 
 // The context menu's items keep their component names, and each holder item carries its
-// sub-menu under the name the customisation knows; the send-to place is a disabled holder.
+// sub-menu under the name the customisation knows; the send-to holder carries the fixed commands.
 TEST_F(PlaylistWindowTest, ContextMenuHoldsItsSubMenusUnderTheirNames)
 {
     QStringList names;
@@ -432,8 +436,11 @@ TEST_F(PlaylistWindowTest, ContextMenuHoldsItsSubMenusUnderTheirNames)
                                     "mniPList_Sort>mniPList_SortMenu", "mniPList_FileCmd>mniPList_FileCmdMenu",
                                     "MenuItem_PSendTo>MenuItem_PSendToMenu", "mniPSearch>mniPSearchMenu"}));
     QAction *sendTo = window->mnuPlayList->actions().at(8);
-    EXPECT_FALSE(sendTo->isEnabled());
+    EXPECT_TRUE(sendTo->isEnabled());
     EXPECT_EQ(sendTo->text(), QStringLiteral("送る(&N)"));
+    ASSERT_EQ(sendTo->menu()->actions().size(), 5);  // the send-to folder is empty
+    EXPECT_EQ(sendTo->menu()->actions().first()->objectName(), QStringLiteral("MenuItem_SendToOpenFileFolder_1"));
+    EXPECT_TRUE(sendTo->menu()->actions().last()->isSeparator());
     const QList<QAction *> moves = window->mnuPlayList->actions().at(4)->menu()->actions();
     ASSERT_EQ(moves.size(), 10);
     EXPECT_EQ(moves.first()->objectName(), QStringLiteral("Move_Top"));

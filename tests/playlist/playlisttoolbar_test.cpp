@@ -3,6 +3,8 @@
 // window wraps the buttons to further rows and the find box and the grid stay usable.
 #include "fakeplayer.h"
 #include "playlist/mediaplaylist.h"
+#include "support/tempdir.h"
+#include "support/testapp.h"
 #include "widgets/heldmodifiers.h"
 #include "widgets/wraptoolbar.h"
 
@@ -26,6 +28,7 @@ protected:
     static void SetUpTestSuite() { EnsureApplication("playlist_playlisttoolbar_test"); }
     void SetUp() override
     {
+        m_env.SetPath("TAVIO_HOME", m_home.Root());  // the send-to folder is made there
         platform::SetBeepHandler([] {});
         window = std::make_unique<TApp_MEDIAPlaylist>(&player);
     }
@@ -68,6 +71,8 @@ protected:
         return false;
     }
 
+    TestDir m_home;
+    ScopedEnvironment m_env;
     FakePlayer player;
     std::unique_ptr<TApp_MEDIAPlaylist> window;
 };

@@ -8,6 +8,8 @@
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
 #include "shell/videoowner.h"
+#include "shellint/mysendto.h"
+#include "support/argrecorder.h"
 #include "support/mediafixtures.h"
 #include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -264,6 +267,39 @@ TEST_F(PlaylistWindowTest, ThePlayersMenuFromTheListNamesItsListItemForThatWindo
     menu->close();
     Q_EMIT menu->aboutToShow();  // shown for the player window itself
     EXPECT_EQ(listItem->text(), QStringLiteral("リストを表示(&L)"));
+}
+
+// A program registered into the send-to folder shows in the player's two "送る(&N)" menus and the
+// list's; the list's entry gets the cursor row's file and the player's the playing one, each as
+// one argument; the entry file removed leaves all three menus.
+TEST_F(PlaylistWindowTest, SendToEntriesFollowTheFolderAndTakeTheirWindowsTarget)
+{
+    const QStringList clips = OpenAndShowList(3);
+    const QString program = MakeArgRecorder(m_files.Path(QStringLiteral("bin")), QStringLiteral("viewer 1"));
+    ASSERT_TRUE(list->SendTo->RegisterSendToProgram(program));
+    const auto entry = [&](QStringView host) -> QAction * {
+        QAction *holder = host == u"MenuItem_PSendTo" ? list->mnuPlayList->findChild<QAction *>(host.toString())
+                                                      : window->MenuItem(host);
+        for (QAction *a : holder->menu()->actions())
+            if (a->objectName() == QStringLiteral("__") + host.toString() + QStringLiteral("_1"))
+                return a;
+        return nullptr;
+    };
+    const QStringList hosts = {QStringLiteral("mniSendTo"), QStringLiteral("mniPSendTo"), QStringLiteral("MenuItem_PSendTo")};
+    const auto shown = [&] { return std::all_of(hosts.cbegin(), hosts.cend(), [&](const QString &h) { return entry(h); }); };
+    ASSERT_TRUE(WaitUntil(shown, kLoadedWaitMs));
+    EXPECT_EQ(entry(u"mniSendTo")->text(), QStringLiteral("viewer 1.desktop"));
+
+    list->SelectRows(2, 2, 2);
+    entry(u"MenuItem_PSendTo")->trigger();
+    EXPECT_EQ(RecordedArgs(program), QStringList{clips[2]});
+    entry(u"mniPSendTo")->trigger();
+    EXPECT_EQ(RecordedArgs(program), QStringList{clips[0]});
+
+    ASSERT_TRUE(QFile::remove(list->SendTo->SendToFolder + QStringLiteral("viewer 1.desktop")));
+    EXPECT_TRUE(WaitUntil([&] { return !entry(u"mniSendTo") && !entry(u"mniPSendTo") && !entry(u"MenuItem_PSendTo"); },
+                          kLoadedWaitMs));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 } // namespace

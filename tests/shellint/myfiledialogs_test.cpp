@@ -2,6 +2,7 @@
 // names, picking a filter, ticking the panel's check box, accepting or cancelling.
 
 #include "shellint/myfiledialogs.h"
+#include "support/waits.h"
 
 #include "lists/mywstrings.h"
 #include "platform/qttranslation.h"
@@ -241,6 +242,36 @@ TEST_F(FileDialogTest, FilterIndexGoesInAndComesBack)
         EXPECT_EQ(names, (QStringList{kMediaFilter.section(u'|', 0, 0), kMediaFilter.section(u'|', 2, 2),
                                       kMediaFilter.section(u'|', 4, 4)}));
     }
+}
+
+// A first filter with a test of its own lists the folders and the files it accepts; the next
+// filter lists every file again.
+TEST_F(FileDialogTest, FirstFilterWithATestListsWhatItAccepts)
+{
+    TMyOpenFileDialog dlg;
+    dlg.Filter = QStringLiteral("mp3 only|*|すべて (*.*)|*.*");
+    dlg.FirstFilterAccepts = [](const QString &path) { return path.endsWith(QLatin1String(".mp3")); };
+    dlg.InitialDir = m_dir.Root();
+    QStringList first, all;
+    Drive([&](QFileDialog *d) {
+        auto *view = d->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        const auto shown = [view] {
+            QStringList names;
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            names.sort();
+            return names;
+        };
+        (void)QTest::qWaitFor([&] { return shown().size() == 3; }, kLoadedWaitMs);
+        first = shown();
+        PickFilter(d, 1);
+        (void)QTest::qWaitFor([&] { return shown().size() == 5; }, kLoadedWaitMs);
+        all = shown();
+        d->reject();
+    });
+    EXPECT_FALSE(dlg.Execute());
+    EXPECT_EQ(first, (QStringList{"a.mp3", "b.mp3", "sub"}));
+    EXPECT_EQ(all, (QStringList{"a.mp3", "b.mp3", "c.wav", "clip.avi", "sub"}));
 }
 
 TEST_F(FileDialogTest, PanelSitsUnderTheControlsAndGoesBackWithItsChecks)
