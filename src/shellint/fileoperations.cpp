@@ -118,6 +118,31 @@ QString ReasonText(int error, const QString &readOnlyMedia)
     }
 }
 
+// The questions before a file takes the name target: a changed extension, then a file of that
+// name already there (a read-only one has its mode cleared first, told with cannot when that
+// fails). False when the operation stops there.
+bool ConfirmTarget(const QString &path, const QString &target, const QString &caption, ModeGuard &modes,
+                   const QString &cannot)
+{
+    if (!SameFileExt(path, target)
+        && !Ask(QStringLiteral("%1 → %2\r\r拡張子を変更すると、ファイルが使えなくなる可能性があります。\r変更しますか?")
+                    .arg(ExtractFileExt(path), ExtractFileExt(target)),
+                caption))
+        return false;
+    const platform::FileStatus existing = platform::GetFileStatus(target);
+    if (!existing.exists)
+        return true;
+    if (!existing.readOnly)
+        return Ask(QStringLiteral("%1\rは既に存在します。上書きしますか").arg(target), caption);
+    if (!Ask(QStringLiteral("\r%1\rは既に存在し読み取り専用属性がついています。解除して上書きしますか").arg(target), caption))
+        return false;
+    if (!modes.target.Clear(target)) {
+        Tell(cannot.arg(target), caption);
+        return false;
+    }
+    return true;
+}
+
 QString WithSlash(const QString &folder)
 {
     return folder.endsWith(u'/') ? folder : folder + u'/';
@@ -203,24 +228,8 @@ bool TMyFileOperations::RenameEntryFile(int index)
     // only in letter case is an ordinary rename.
     if (target == path || SameFile(target, path))
         return false;
-    if (!SameFileExt(path, target)
-        && !Ask(QStringLiteral("%1 → %2\r\r拡張子を変更すると、ファイルが使えなくなる可能性があります。\r変更しますか?")
-                    .arg(ExtractFileExt(path), ExtractFileExt(target)),
-                caption))
+    if (!ConfirmTarget(path, target, caption, modes, cannot))
         return false;
-    const platform::FileStatus existing = platform::GetFileStatus(target);
-    if (existing.exists) {
-        if (existing.readOnly) {
-            if (!Ask(QStringLiteral("\r%1\rは既に存在し読み取り専用属性がついています。解除して上書きしますか").arg(target), caption))
-                return false;
-            if (!modes.target.Clear(target)) {
-                Tell(cannot.arg(target), caption);
-                return false;
-            }
-        } else if (!Ask(QStringLiteral("%1\rは既に存在します。上書きしますか").arg(target), caption)) {
-            return false;
-        }
-    }
     if (index == m_host->ItemIndex() && m_host->OpenFileName() == path)
         m_host->ReleasePlaying();
     const int error = platform::MoveFileWithProgress(path, target, {});
@@ -271,24 +280,9 @@ bool TMyFileOperations::MoveEntryFile(int index, bool withNewName)
         Tell(path + QStringLiteral("\r同じファイルを指定することはできません"), caption);
         return false;
     }
-    if (!SameFileExt(path, target)
-        && !Ask(QStringLiteral("%1 → %2\r\r拡張子を変更すると、ファイルが使えなくなる可能性があります。\r変更しますか?")
-                    .arg(ExtractFileExt(path), ExtractFileExt(target)),
-                caption))
+    if (!ConfirmTarget(path, target, caption, modes, cannot))
         return false;
-    const platform::FileStatus existing = platform::GetFileStatus(target);
-    if (existing.exists) {
-        if (existing.readOnly) {
-            if (!Ask(QStringLiteral("\r%1\rは既に存在し読み取り専用属性がついています。解除して上書きしますか").arg(target), caption))
-                return false;
-            if (!modes.target.Clear(target)) {
-                Tell(cannot.arg(target), caption);
-                return false;
-            }
-        } else if (!Ask(QStringLiteral("%1\rは既に存在します。上書きしますか").arg(target), caption)) {
-            return false;
-        }
-    } else {
+    if (!platform::GetFileStatus(target).exists) {
         const QString folder = ExtractFilePath(target);
         if (!DirectoryExists(folder) && !CreateFolder(folder)) {
             Tell(QStringLiteral("%1\rフォルダの作成に失敗しました\r移動はできません").arg(folder), caption);
