@@ -21,37 +21,53 @@
 #include <QApplication>
 #include <QMenu>
 
+#include <functional>
+
 namespace {
 
+// The player's side of the port: the list and its entries through the playback component and
+// the transport, input through the busy count, drops through the opener; the rest asks the
+// window.
 class TMyMediaPlayerPort : public TMyPlayerPort {
 public:
-    explicit TMyMediaPlayerPort(TApp_MEDIAPlayer *window) : TMyPlayerPort(window), w(window) {}
+    struct Parts {
+        TMyDSPlayer *player = nullptr;
+        TMyBusyCount *busy = nullptr;
+        TMyTransport *transport = nullptr;
+        TMyOpener *opener = nullptr;
+        TMyPlayerBinding *binding = nullptr;
+        TMyMessagePanel *panel = nullptr;
+        std::function<TMyFileOperations *()> fileOperations;  // made after the port
+    };
+    TMyMediaPlayerPort(TApp_MEDIAPlayer *window, Parts parts) : TMyPlayerPort(window), w(window), m(std::move(parts))
+    {
+    }
 
-    TMyDSPlaylist *Playlist() const override { return w->plyMedia()->Playlist(); }
-    int ItemIndex() const override { return w->plyMedia()->ItemIndex; }
-    void SetItemIndex(int index) override { w->plyMedia()->ItemIndex = index; }
-    int PlayState() const override { return w->plyMedia()->GetPlayState(); }
-    void PlayIndex(int index) override { w->plyMedia()->PlayIndex(index); }
-    void Close() override { w->plyMedia()->Close(); }
-    void OpenAndPlay(const QString &fileName) override { w->plyMedia()->OpenAndPlay(fileName); }
-    int NextIndex(int step) const override { return w->plyMedia()->NextIndex(step); }
-    void EnterBusy() override { w->Busy->Enter(); }
-    bool LeaveBusy() override { return w->Busy->Leave(); }
-    bool IsBusy() const override { return w->Busy->IsBusy(); }
-    void DropFiles(const QStringList &paths) override { w->Opener->DropFiles(paths); }
+    TMyDSPlaylist *Playlist() const override { return m.player->Playlist(); }
+    int ItemIndex() const override { return m.player->ItemIndex; }
+    void SetItemIndex(int index) override { m.player->ItemIndex = index; }
+    int PlayState() const override { return m.player->GetPlayState(); }
+    void PlayIndex(int index) override { m.player->PlayIndex(index); }
+    void Close() override { m.player->Close(); }
+    void OpenAndPlay(const QString &fileName) override { m.player->OpenAndPlay(fileName); }
+    int NextIndex(int step) const override { return m.player->NextIndex(step); }
+    void EnterBusy() override { m.busy->Enter(); }
+    bool LeaveBusy() override { return m.busy->Leave(); }
+    bool IsBusy() const override { return m.busy->IsBusy(); }
+    void DropFiles(const QStringList &paths) override { m.opener->DropFiles(paths); }
     bool TargetsPlayingMedia() const override { return w->TargetsPlayingMedia(); }
     TMyPlayingTags PlayingTags() const override
     {
-        const TMyDSPlayer *p = w->plyMedia();
+        const TMyDSPlayer *p = m.player;
         return {p->TitleOrName, p->Artist, p->Album, p->Writer, p->Composer, p->Conductor};
     }
-    bool ReadTagEnabled() const override { return w->PlayerBinding->ReadTag(); }
-    int SavedIndex() const override { return w->Transport->SavedIndex; }
-    double SavedPosition() const override { return w->Transport->SavedPosition; }
+    bool ReadTagEnabled() const override { return m.binding->ReadTag(); }
+    int SavedIndex() const override { return m.transport->SavedIndex; }
+    double SavedPosition() const override { return m.transport->SavedPosition; }
     void SetResumePoint(int index, double seconds) override
     {
-        w->Transport->SavedIndex = index;
-        w->Transport->SavedPosition = seconds;
+        m.transport->SavedIndex = index;
+        m.transport->SavedPosition = seconds;
     }
     void RefreshPlayerState() override { w->mnuPopupPopup(); }
     bool PlayerKeyDown(QKeyEvent *event) override { return w->HandlePlaylistKey(event); }
@@ -83,19 +99,28 @@ public:
     }
     platform::PanelHandle MessagePanelHandle() const override
     {
-        return w->MyMessagePanel1 ? w->MyMessagePanel1->Handle() : 0;
+        return m.panel ? m.panel->Handle() : 0;
     }
-    TMyFileOperations *FileOperations() const override { return w->FileOps; }
+    TMyFileOperations *FileOperations() const override { return m.fileOperations(); }
 
 private:
     TApp_MEDIAPlayer *w;
+    Parts m;
 };
 
 } // namespace
 
 void TApp_MEDIAPlayer::CreatePlaylistPort()
 {
-    auto *port = new TMyMediaPlayerPort(this);
+    TMyMediaPlayerPort::Parts parts;
+    parts.player = plyMedia();
+    parts.busy = Busy;
+    parts.transport = Transport;
+    parts.opener = Opener;
+    parts.binding = PlayerBinding;
+    parts.panel = MyMessagePanel1;
+    parts.fileOperations = [this] { return FileOps; };
+    auto *port = new TMyMediaPlayerPort(this, std::move(parts));
     PlaylistPort = port;
     Commands->Attach(u"actList_Disp", [this](QObject *) {
         TApp_MEDIAPlaylist *list = PlaylistWindow();
