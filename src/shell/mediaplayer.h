@@ -200,9 +200,6 @@ public:
     bool ScreenSaverInhibited() const;
     // The wheel without the right button: zoom (set by the zoom code; delta > 0 is up).
     std::function<void(int delta)> OnZoomWheel;
-    // A right-button stroke from press to release (global points); true when it ran a gesture.
-    // Without a handler every release is a click and opens the context menu.
-    std::function<bool(const QPoint &from, const QPoint &to)> OnMouseGesture;
     // Runs the first key binding of a plain key; true when one ran (tests call it too).
     bool DispatchBoundKey(int qtKey, Qt::KeyboardModifiers modifiers);
     // A key of the playlist window's grid: a bound key's press is consumed and its command runs

@@ -255,9 +255,8 @@ bool TApp_MEDIAPlayer::HandleMouseEvent(QObject *watched, QEvent *event)
         if (!m_gestureActive)
             return true;  // a skip ran meanwhile
         m_gestureActive = false;
+        // Until gestures have their bindings every release is a click: the context menu.
         const QPoint release = mouse->globalPosition().toPoint();
-        if (OnMouseGesture && OnMouseGesture(m_gestureStart, release))
-            return true;
         if (QMenu *menu = MenuNamed(QStringLiteral("mnuPopup"))) {
             mnuPopupPopup();
             menu->popup(release);
