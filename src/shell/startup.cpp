@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLocale>
 #include <QTimer>
 
@@ -231,6 +232,8 @@ int TavioMain(int argc, char **argv)
     int toolkitArgc = int(toolkitArgv.size()) - 1;
     TMyApplication app(toolkitArgc, toolkitArgv.data());  // exceptions of handlers end in one box
     QApplication::setApplicationName(QStringLiteral("tavio"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavio"));    // the desktop's menu entry
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavio.svg")));  // compiled into the executable
     platform::InstallQtTranslation(app);  // the dialogs' own texts in Japanese
     // Dates and times read as the Japanese interface writes them ("2026/12/10 9:05:02"),
     // whatever the environment's locale says, like the fixed Japanese collation.
