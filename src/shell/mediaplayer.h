@@ -71,12 +71,10 @@ public:
 
     // --- settings (mediaplayer_settings.cpp) ---
     // Once after construction: reads the window's keys, shows the window, then reopens the
-    // resume list when asked to and the process was started without arguments.
-    void LoadSettings(TMyIniFile &ini);
+    // resume list when asked to and the process had no arguments after the program name.
+    void LoadSettings(TMyIniFile &ini, bool hasStartupArguments = false);
     // Once when closing; the caller writes the file.
     void SaveSettings(TMyIniFile &ini);
-    // Whether the process had arguments after the program name (no resume then).
-    bool HasStartupArguments = false;
 
     // --- command words (mediaplayer_words.cpp) ---
     // The process's own command line goes through the panel like a forwarded one, once the

@@ -55,7 +55,7 @@ bool BothShiftAndCtrl() { return ShiftHeld() && CtrlHeld(); }
 
 } // namespace
 
-void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini)
+void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini, bool hasStartupArguments)
 {
     // A check command that is set here also runs its handler, so what it stands for applies.
     auto setCheck = [this](const QString &name, bool on) {
@@ -118,7 +118,7 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini)
     show();
 
     setCheck(QStringLiteral("actOpt_Resume"), ini.ReadBool(QStringLiteral("RESUME"), QStringLiteral("Resume"), false));
-    if (IsChecked(u"actOpt_Resume") && !HasStartupArguments && QFileInfo::exists(ResumeListPath())) {
+    if (IsChecked(u"actOpt_Resume") && !hasStartupArguments && QFileInfo::exists(ResumeListPath())) {
         Transport->SavedIndex = ini.ReadInteger(QStringLiteral("RESUME"), QStringLiteral("Index"), -1);
         Transport->SavedPosition = ini.ReadInteger(QStringLiteral("RESUME"), QStringLiteral("Time"), 0);
         Opener->OpenResumeList(ResumeListPath());

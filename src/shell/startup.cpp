@@ -110,11 +110,11 @@ int RunPlayer(QApplication &app, const TMyParam &params, const QString &displayN
         // Queued, so that a window closed before the event loop runs (a first start with "/EXIT")
         // still ends the loop as soon as it starts: nothing is left holding the lock and the panel.
         QObject::connect(&window, &TApp_MEDIAPlayer::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-        window.HasStartupArguments = params.ArgumentsWithoutFirst.size() > 0;
         window.ApplyStartupSettingsWords(params);  // "/LOADINI:OFF" acts before the settings are read
         {
             TMyIniFile settings;
-            window.LoadSettings(settings);  // shows the window, then may reopen the resume list
+            // Shows the window, then reopens the resume list unless files were given.
+            window.LoadSettings(settings, params.ArgumentsWithoutFirst.size() > 0);
         }
         if (!displayNotice.isEmpty())
             QTimer::singleShot(0, &window, [displayNotice] { MsgBoxInfo(displayNotice, QStringLiteral("tavio")); });
