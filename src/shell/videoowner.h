@@ -11,6 +11,7 @@
 #include "platform/messagepanel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -72,7 +73,8 @@ private:
     // (its window outlived it) and wallpaper mode is over.
     void CheckHost();
 
-    TMyDSPlayer *m_player;
+    // The player goes with the window's controls, which may be before this object.
+    QPointer<TMyDSPlayer> m_player;
     QWidget *m_videoArea;
     Host m_host;
     QTimer *m_check = nullptr;
