@@ -312,7 +312,6 @@ private:
     std::unique_ptr<TMyFileCmdHost> m_fileHost;
     platform::ScreenSaverInhibitor *m_inhibitor = nullptr;
     platform::SleepWatcher *m_sleepWatcher = nullptr;
-    QPoint m_gestureStart;
     bool m_gestureActive = false;
     bool m_mediaKeyHeld = false;
     bool m_errorAsked = false;

@@ -247,7 +247,6 @@ bool TApp_MEDIAPlayer::HandleMouseEvent(QObject *watched, QEvent *event)
     if (mouse->button() != Qt::RightButton)
         return false;
     if (event->type() == QEvent::MouseButtonPress) {
-        m_gestureStart = mouse->globalPosition().toPoint();
         m_gestureActive = true;
         return true;
     }
