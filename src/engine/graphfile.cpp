@@ -86,6 +86,20 @@ private:
         return m_text.mid(from, m_pos - from);
     }
 
+    // Adds a character of a value; a backslash takes the next one as it is. False when the text
+    // ends after a backslash.
+    bool Append(QString &value, QChar c)
+    {
+        if (c != u'\\') {
+            value += c;
+            return true;
+        }
+        if (AtEnd())
+            return false;
+        value += m_text[m_pos++];
+        return true;
+    }
+
     std::optional<QString> Value()
     {
         if (Take(u'(')) {
@@ -100,13 +114,8 @@ private:
                 const QChar c = m_text[m_pos++];
                 if (c == u'"')
                     break;
-                if (c == u'\\') {
-                    if (AtEnd())
-                        return std::nullopt;
-                    value += m_text[m_pos++];
-                } else {
-                    value += c;
-                }
+                if (!Append(value, c))
+                    return std::nullopt;
             }
             return value;
         }
@@ -115,13 +124,8 @@ private:
             const QChar c = m_text[m_pos++];
             if (c == u'!' || c == u'(' || c == u')' || c == u'"' || c == u'=')
                 return std::nullopt;
-            if (c == u'\\') {
-                if (AtEnd())
-                    return std::nullopt;
-                value += m_text[m_pos++];
-            } else {
-                value += c;
-            }
+            if (!Append(value, c))
+                return std::nullopt;
         }
         if (value.isEmpty())
             return std::nullopt;
