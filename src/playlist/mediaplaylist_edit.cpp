@@ -47,12 +47,7 @@ constexpr TMyMoveCommand kMoveCommands[] = {
 const QStringView kCopyCommands[] = {u"actListEdit_CopyFileName", u"actListEdit_CopyMediaPath",
                                      u"actListEdit_CopyMediaName", u"actListEdit_CopyMainFileName"};
 
-// Commands whose work comes with the file commands and the send-to menu.
 // The file commands, run by the player window's file operations on the selected rows.
-struct TMyFileCommandName {
-    QStringView Name;
-    TMyFileCmd Command;
-};
 constexpr TMyFileCommandName kFileCommands[] = {
     {u"actFileCmd_Rename", TMyFileCmd::Rename}, {u"actFileCmd_MoveAs", TMyFileCmd::MoveAs},
     {u"actFileCmd_Move", TMyFileCmd::Move},     {u"actFileCmd_CopyAs", TMyFileCmd::CopyAs},

@@ -112,12 +112,7 @@ private:
     TApp_MEDIAPlayer *w;
 };
 
-struct FileCommandName {
-    QStringView name;
-    TMyFileCmd command;
-};
-
-constexpr FileCommandName kPlayerFileCommands[] = {
+constexpr TMyFileCommandName kPlayerFileCommands[] = {
     {u"Action_FileCmdRename", TMyFileCmd::Rename}, {u"Action_FileCmdMoveAs", TMyFileCmd::MoveAs},
     {u"Action_FileCmdMove", TMyFileCmd::Move},     {u"Action_FileCmdCopyAs", TMyFileCmd::CopyAs},
     {u"Action_FileCmdCopy", TMyFileCmd::Copy},     {u"Action_FileCmdTrash", TMyFileCmd::Trash},
@@ -129,8 +124,8 @@ void TApp_MEDIAPlayer::CreateFileOperations()
 {
     m_fileHost = std::make_unique<TMyPlayerFileHost>(this);
     FileOps = new TMyFileOperations(m_fileHost.get(), this, this);
-    for (const FileCommandName &c : kPlayerFileCommands) {
-        const TMyFileCmd command = c.command;
-        Commands->Attach(c.name, [this, command](QObject *) { FileOps->PlayerCommand(command); });
+    for (const TMyFileCommandName &c : kPlayerFileCommands) {
+        const TMyFileCmd command = c.Command;
+        Commands->Attach(c.Name, [this, command](QObject *) { FileOps->PlayerCommand(command); });
     }
 }

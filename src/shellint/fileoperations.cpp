@@ -143,6 +143,25 @@ bool ConfirmTarget(const QString &path, const QString &target, const QString &ca
     return true;
 }
 
+// A target that is the source itself, by name or as the same file under another spelling.
+bool RefusedAsSameFile(const QString &path, const QString &target, const QString &caption)
+{
+    if (target != path && !SameFile(target, path))
+        return false;
+    Tell(path + QStringLiteral("\r同じファイルを指定することはできません"), caption);
+    return true;
+}
+
+// The target's folder, made when missing; what names the operation in the message of a failure.
+bool TargetFolderMade(const QString &target, const QString &what, const QString &caption)
+{
+    const QString folder = ExtractFilePath(target);
+    if (DirectoryExists(folder) || CreateFolder(folder))
+        return true;
+    Tell(QStringLiteral("%1\rフォルダの作成に失敗しました\r%2はできません").arg(folder, what), caption);
+    return false;
+}
+
 QString WithSlash(const QString &folder)
 {
     return folder.endsWith(u'/') ? folder : folder + u'/';
@@ -276,19 +295,12 @@ bool TMyFileOperations::MoveEntryFile(int index, bool withNewName)
     }
     const QString target = QDir::cleanPath(dialog.FileName);
     dialog.InitialDir = ExtractFilePath(target);
-    if (target == path || SameFile(target, path)) {
-        Tell(path + QStringLiteral("\r同じファイルを指定することはできません"), caption);
+    if (RefusedAsSameFile(path, target, caption))
         return false;
-    }
     if (!ConfirmTarget(path, target, caption, modes, cannot))
         return false;
-    if (!platform::GetFileStatus(target).exists) {
-        const QString folder = ExtractFilePath(target);
-        if (!DirectoryExists(folder) && !CreateFolder(folder)) {
-            Tell(QStringLiteral("%1\rフォルダの作成に失敗しました\r移動はできません").arg(folder), caption);
-            return false;
-        }
-    }
+    if (!platform::GetFileStatus(target).exists && !TargetFolderMade(target, QStringLiteral("移動"), caption))
+        return false;
     m_status = QStringLiteral("移動 %1").arg(ExtractFileName(path));
     m_host->ShowCaption(m_status);
     QCoreApplication::processEvents();
@@ -337,19 +349,13 @@ bool TMyFileOperations::CopyEntryFile(int index, bool withNewName)
     const QString target = QDir::cleanPath(dialog.FileName);
     if (withNewName)
         dialog.InitialDir = ExtractFilePath(target);
-    if (target == path || SameFile(target, path)) {
-        Tell(path + QStringLiteral("\r同じファイルを指定することはできません"), caption);
+    if (RefusedAsSameFile(path, target, caption))
         return false;
-    }
     if (platform::GetFileStatus(target).exists) {
         if (!Ask(QStringLiteral("%1\rは既に存在します。上書きしますか").arg(target), caption))
             return false;
-    } else {
-        const QString folder = ExtractFilePath(target);
-        if (!DirectoryExists(folder) && !CreateFolder(folder)) {
-            Tell(QStringLiteral("%1\rフォルダの作成に失敗しました\rファイルコピーはできません").arg(folder), caption);
-            return false;
-        }
+    } else if (!TargetFolderMade(target, QStringLiteral("ファイルコピー"), caption)) {
+        return false;
     }
     m_status = QStringLiteral("コピー %1").arg(ExtractFileName(path));
     m_host->ShowCaption(m_status);

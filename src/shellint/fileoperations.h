@@ -14,6 +14,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 
@@ -72,6 +73,12 @@ public:
 
 // The six commands, in the order of the command tables.
 enum class TMyFileCmd { Rename, MoveAs, Move, CopyAs, Copy, Trash };
+
+// A window's command that runs one of the file operations.
+struct TMyFileCommandName {
+    QStringView Name;
+    TMyFileCmd Command;
+};
 
 class TMyFileOperations : public QObject {
 public:
