@@ -22,6 +22,7 @@
 #include "platform/instancelock.h"
 #include "platform/messagepanel.h"
 #include "platform/termsignals.h"
+#include "support/peersay.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -35,14 +36,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-void Say(const QString &line)
-{
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 // The MD5 of the text's UTF-16 code units, in hexadecimal (the test computes the same).
 QString TextDigest(const QString &text)

@@ -7,22 +7,9 @@
 #include "lists/myparam.h"
 #include "platform/messagepanel.h"
 #include "shellint/mysearchlist.h"
+#include "support/peersay.h"
 
 #include <QCoreApplication>
-
-#include <cstdio>
-
-namespace {
-
-void Say(const QString &line)
-{
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
