@@ -669,8 +669,9 @@ TEST_F(StartupTest, TerminationSignalClosesTheWindowsAndRemovesTheirPanels)
         // probing the panel would remove a stale file itself).
         EXPECT_FALSE(QFileInfo::exists(own[0].path));
         EXPECT_FALSE(platform::InstanceLockHeld(InstanceMutexName()));
-        if (c.isPlayer)
+        if (c.isPlayer) {
             EXPECT_TRUE(Utf8(TestDir::Read(ini)).contains(QStringLiteral("[RESUME]")));
+        }
         for (const auto &sub : subs)
             EXPECT_TRUE(WaitServingPanels([&] { return !QFileInfo::exists(sub.path); }, kLoadedWaitMs));
     }

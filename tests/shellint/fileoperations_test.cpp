@@ -233,10 +233,12 @@ TEST_F(FileOperationsTest, QuestionsAndAnswers)
         const QString source = dir.Write(QStringLiteral("a.mp3"), "source bytes");
         QDir().mkpath(dir.Path(QStringLiteral("sub")));
         const QString existing = *c.existing ? dir.Write(QString::fromUtf8(c.existing), "old bytes") : QString();
-        if (c.sourceReadOnly)
+        if (c.sourceReadOnly) {
             ASSERT_TRUE(platform::SetFileMode(source, 0444));
-        if (c.existingReadOnly)
+        }
+        if (c.existingReadOnly) {
             ASSERT_TRUE(platform::SetFileMode(existing, 0440));
+        }
         const uint32_t sourceMode = Mode(source);
         const uint32_t existingMode = existing.isEmpty() ? 0 : Mode(existing);
         Host.SetList({source});
@@ -257,12 +259,14 @@ TEST_F(FileOperationsTest, QuestionsAndAnswers)
             EXPECT_EQ(Host.Paths, QStringList{target});
             EXPECT_EQ(TestDir::Read(target), "source bytes");
             // The file keeps its mode; a replaced read-only file leaves its name read-only.
-            if (c.sourceReadOnly)
+            if (c.sourceReadOnly) {
                 EXPECT_EQ(Mode(target), sourceMode);
-            else
+            } else {
                 EXPECT_EQ(platform::GetFileStatus(target).readOnly, c.existingReadOnly);
-            if (QDir::cleanPath(chosen) != source)
+            }
+            if (QDir::cleanPath(chosen) != source) {
                 EXPECT_FALSE(QFile::exists(source));
+            }
         } else {
             // "No" or a cancel: both files as they were, bytes and modes.
             EXPECT_EQ(Host.Paths, QStringList{source});
