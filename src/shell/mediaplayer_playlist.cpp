@@ -102,6 +102,7 @@ public:
         return m.panel ? m.panel->Handle() : 0;
     }
     TMyFileOperations *FileOperations() const override { return m.fileOperations(); }
+    QAction *PlayerCommand(QStringView name) const override { return w->Command(name); }
 
 private:
     TApp_MEDIAPlayer *w;
