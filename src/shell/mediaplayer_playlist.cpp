@@ -14,6 +14,8 @@
 #include "shell/transport.h"
 #include "widgets/busycount.h"
 #include "widgets/commanditem.h"
+#include "widgets/menuvisibles.h"
+#include "widgets/toolbarlayouts.h"
 #include "widgets/mymessagepanel.h"
 #include "widgets/paneltexts.h"
 
@@ -163,8 +165,11 @@ void TApp_MEDIAPlayer::CreatePlaylistWindow()
     }
     qDeleteAll(standIns);
     AttachPlaylistMenus();
+    RegisterPlaylistCustomisation();
     if (m_pendingPlaylistSettings) {
         const std::unique_ptr<TMyIniFile> settings = std::move(m_pendingPlaylistSettings);
+        MenuVisibles->LoadMenuVisibility(*settings);
+        ToolBarLayouts->LoadToolBars(*settings);
         settings->RestoreFormBounds(QString(), App_MEDIAPlaylist);
         App_MEDIAPlaylist->LoadSettings(*settings);
     }
