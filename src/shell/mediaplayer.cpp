@@ -359,7 +359,6 @@ void TApp_MEDIAPlayer::CreateVideoDisplay()
     parts.savedIndex = [this] { return Transport->SavedIndex; };
     Display = new TMyVideoDisplay(std::move(parts), this);
     Display->AttachCommands();
-    OnZoomWheel = [this](int delta) { Execute(delta > 0 ? u"actZoom_Up" : u"actZoom_Down"); };
 }
 
 QAction *TApp_MEDIAPlayer::Command(QStringView name) const { return Commands->Action(name); }

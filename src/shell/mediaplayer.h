@@ -32,7 +32,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -196,8 +195,6 @@ public:
     static QString PropertyProgram();
     // Whether the screen saver is held off now.
     bool ScreenSaverInhibited() const;
-    // The wheel without the right button: zoom (set by the zoom code; delta > 0 is up).
-    std::function<void(int delta)> OnZoomWheel;
     // Runs the first key binding of a plain key; true when one ran (tests call it too).
     bool DispatchBoundKey(int qtKey, Qt::KeyboardModifiers modifiers);
     // A key of the playlist window's grid: a bound key's press is consumed and its command runs

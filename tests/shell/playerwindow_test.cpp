@@ -386,7 +386,8 @@ TEST_F(PlayerWindowTest, TheWheelOverTheSeekBarNeverLeavesItOutOfStep)
     window->Timer_SeekBarTimer(window->Timer_SeekBar);
     ASSERT_EQ(window->TrackBar_Seek->value(), 60);
     QList<int> zooms;
-    window->OnZoomWheel = [&](int delta) { zooms << delta; };
+    window->Commands->Attach(u"actZoom_Up", [&](QObject *) { zooms << 120; });
+    window->Commands->Attach(u"actZoom_Down", [&](QObject *) { zooms << -120; });
     auto wheel = [](QWidget *w, int delta) {
         const QPointF at(w->width() / 2.0, w->height() / 2.0);
         QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,

@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,14 @@ protected:
     TMyDSPlayer *Player() const { return window->plyMedia(); }
     QWidget *Client() const { return window->centralWidget(); }
     QWidget *Area() const { return VideoAreaOf(window.get()); }
+    // One notch of the wheel over the video at the cursor, with Ctrl held, as the user turns it.
+    void WheelOverVideo(int delta) const
+    {
+        const QPointF at = Area()->mapFromGlobal(QPointF(QCursor::pos()));
+        QWheelEvent event(at, QPointF(QCursor::pos()), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Area(), &event);
+    }
     int Panels() const
     {
         int h = 0;
@@ -205,14 +214,14 @@ TEST_F(VideoDisplayTest, CtrlZoomKeepsThePointAndStopsAtTheLimits)
 
     // The wheel with Ctrl does the same; up until it stops at twenty times.
     for (int i = 0; i < 300 && Area()->width() < 640 * 20 - 128; ++i)
-        window->OnZoomWheel(120);
+        WheelOverVideo(120);
     const int top = Area()->width();
-    window->OnZoomWheel(120);
+    WheelOverVideo(120);
     EXPECT_EQ(Area()->width(), top);
     EXPECT_LE(top, 640 * 20);
     EXPECT_GT(top + 128, 640 * 20);
     for (int i = 0; i < 300; ++i)
-        window->OnZoomWheel(-120);
+        WheelOverVideo(-120);
     const int bottom = Area()->width();
     EXPECT_GE(bottom, 128);
     EXPECT_LT(bottom - std::max(bottom / 10, 2), 128);
