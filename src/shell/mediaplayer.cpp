@@ -12,6 +12,7 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/aftershown.h"
 #include "shell/appguard.h"
+#include "shell/infopanel.h"
 #include "shell/opener.h"
 #include "shell/playerbinding.h"
 #include "shell/startup.h"
@@ -31,7 +32,6 @@
 #include "shellint/fileoperations.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QSessionManager>
@@ -39,7 +39,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <array>
 
 TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
 {
@@ -105,48 +104,6 @@ TApp_MEDIAPlayer::~TApp_MEDIAPlayer()
     PlayerBinding = nullptr;
 }
 
-namespace {
-
-// The information panel: a caption and a value label per row, the values' pointers filled in.
-void FillInfoPanel(QWidget *panel, const std::array<QLabel **, 5> &values)
-{
-    panel->setFixedHeight(81);
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(6, 2, 6, 2);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(0);
-    struct InfoRow {
-        const char16_t *caption;
-        const char16_t *captionName;
-        const char16_t *name;
-    };
-    static constexpr InfoRow kRows[] = {
-        {u"ファイル名", u"lblFileName", u"Label_FileName"},
-        {u"タイトル", u"lblTitle", u"Label_Title"},
-        {u"アーティスト", u"lblArtist", u"Label_Artist"},
-        {u"アルバム", u"lblAlbum", u"Label_Album"},
-        {u"ファイル情報", u"lblFileInfo", u"Label_FileInfo"},
-    };
-    int row = 0;
-    for (QLabel **target : values) {
-        const InfoRow &r = kRows[row];
-        auto *caption = new QLabel(QString::fromUtf16(r.caption), panel);
-        caption->setObjectName(QString::fromUtf16(r.captionName));
-        auto *value = new QLabel(panel);
-        value->setObjectName(QString::fromUtf16(r.name));
-        value->setTextFormat(Qt::PlainText);
-        value->setMinimumWidth(1);
-        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        grid->addWidget(caption, row, 0);
-        grid->addWidget(value, row, 1);
-        *target = value;
-        ++row;
-    }
-    grid->setColumnStretch(1, 1);
-}
-
-} // namespace
-
 void TApp_MEDIAPlayer::CreateControls()
 {
     // The window's own background (0x100010) shows where no panel and no video covers it; the
@@ -176,8 +133,9 @@ void TApp_MEDIAPlayer::CreateControls()
     top->setSpacing(0);
     column->addWidget(pnlTop);
 
-    pnlInfo = panel(QStringLiteral("pnlInfo"), m_client);
-    FillInfoPanel(pnlInfo, {&Label_FileName, &Label_Title, &Label_Artist, &Label_Album, &Label_FileInfo});
+    pnlInfo = new TMyInfoPanel(m_client);
+    pnlInfo->setPalette(plain);
+    pnlInfo->setAutoFillBackground(true);
     column->addWidget(pnlInfo);
 
     auto *area = new TMyVideoArea(m_client);  // owns "plyMedia", behind the panels

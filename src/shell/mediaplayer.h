@@ -10,6 +10,7 @@
 //                                      wallpaper mode
 //   TMyOpener         opener.h         OpenPaths, the open histories and dialogs, saving the list
 //   TMyPlayerBinding  playerbinding.h  captions and the tag work of the playing entry
+//   TMyInfoPanel      infopanel.h      the information panel pnlInfo and its labels
 //   TMyPlayerSignals  engine/playersignals.h  the playback component's events as signals
 //
 // The window's own code, by part:
@@ -20,7 +21,8 @@
 //   mediaplayer_open.cpp       the opener's host: progress captions, drops
 //   mediaplayer_playlist.cpp   the playlist window and its port
 //   mediaplayer_settings.cpp   the settings pass
-//   mediaplayer_transport.cpp  the transport commands, seek bar, time display, information panel
+//   mediaplayer_transport.cpp  the transport commands, seek bar, time display, the file's
+//                              particulars in the information panel
 //   mediaplayer_wallvideo.cpp  the video owner's host and the wallpaper command
 //   mediaplayer_words.cpp      the panel's command words
 
@@ -61,6 +63,7 @@ class TMyVideoDisplay;
 class TMyVideoOwner;
 class TMyFileOperations;
 class TMyFileCmdHost;
+class TMyInfoPanel;
 
 class TApp_MEDIAPlayer : public QMainWindow {
     Q_OBJECT
@@ -159,9 +162,7 @@ public:
     // mediaplayer_events.cpp, mediaplayer_keys.cpp) ---
     // The panels around the video area, top to bottom; component names are their objectNames.
     QWidget *pnlTop = nullptr;
-    QWidget *pnlInfo = nullptr;
-    QLabel *Label_FileName = nullptr, *Label_Title = nullptr, *Label_Artist = nullptr, *Label_Album = nullptr,
-           *Label_FileInfo = nullptr;
+    TMyInfoPanel *pnlInfo = nullptr;  // the file name, tags and particulars (infopanel.h)
     QWidget *pnlBottom = nullptr;
     QWidget *pnlSeek = nullptr;
     QWidget *Panel_Seek = nullptr;

@@ -11,6 +11,7 @@
 #include "playlist/playerport.h"
 #include "shell/appguard.h"
 #include "shell/apptitle.h"
+#include "shell/infopanel.h"
 #include "shell/playerbinding.h"
 #include "shell/startup.h"
 #include "shell/transport.h"
@@ -88,10 +89,7 @@ void TApp_MEDIAPlayer::MediaOpen()
     Label_VideoSize->setVisible(p->HasVideo());
     PlayerBinding->ShowCurrentMedia();  // the hint (and the caption until playback starts)
     const TMyShownTags tags = CurrentEntryTags(*p);
-    Label_FileName->setText(ShownText(p->FileName()));
-    Label_Title->setText(tags.Title);
-    Label_Artist->setText(tags.Artist);
-    Label_Album->setText(tags.Album);
+    pnlInfo->ShowEntry(ShownText(p->FileName()), tags);
     if (IsChecked(u"actPlay_Mute"))
         p->SetVolume(0);
     ShowOrHideBars();
@@ -187,11 +185,8 @@ void TApp_MEDIAPlayer::ShowEntryThatFailed(const QString &path)
     // The question names this file: what the window shows must not be the one played before.
     PlayerBinding->ShowCurrentMedia();
     const TMyShownTags tags = CurrentEntryTags(*plyMedia());
-    Label_FileName->setText(path);
-    Label_Title->setText(tags.Title);
-    Label_Artist->setText(tags.Artist);
-    Label_Album->setText(tags.Album);
-    Label_FileInfo->clear();
+    pnlInfo->ShowEntry(path, tags);
+    pnlInfo->ClearFileInfo();
     Timer_SeekBar->stop();
     Timer_Time->stop();
     lblTime->clear();
@@ -213,8 +208,7 @@ void TApp_MEDIAPlayer::MediaDeleted()
     SetApplicationTitle(AppTitle());
     setToolTip(QString());
     // Nothing is left to describe: the panel no longer names the file that went last.
-    for (QLabel *label : {Label_FileName, Label_Title, Label_Artist, Label_Album, Label_FileInfo})
-        label->clear();
+    pnlInfo->Clear();
     Timer_TimeTimer();
 }
 

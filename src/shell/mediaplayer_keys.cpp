@@ -6,6 +6,7 @@
 #include "custom/keybindings.h"
 #include "custom/keycodes.h"
 #include "engine/dsplayer.h"
+#include "shell/infopanel.h"
 #include "shell/transport.h"
 #include "shell/videoarea.h"
 #include "shell/videodisplay.h"

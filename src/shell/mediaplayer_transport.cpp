@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "platform/uihooks.h"
 #include "shell/commandwords.h"
+#include "shell/infopanel.h"
 #include "shell/playerbinding.h"
 #include "shell/playerwindowtexts.h"
 #include "shell/transport.h"
@@ -209,8 +210,7 @@ void TApp_MEDIAPlayer::Timer_SeekBarTimer(QObject *sender)
         const QString text = PlayerFileInfoText(p->FileSizeText(), p->DurationText(), p->FileDateText(),
                                                 p->HasVideo(), p->VideoWidth(), p->VideoHeight(), p->FrameRate(),
                                                 p->HasVideo() ? p->QualityStats() : std::array<int, 6>{});
-        if (Label_FileInfo->text() != text)
-            Label_FileInfo->setText(text);
+        pnlInfo->ShowFileInfo(text);
     }
     // A length that becomes known only while playing widens the bar.
     const int duration = int(std::max<long long>(0, p->DurationSeconds()));

@@ -6,6 +6,7 @@
 #include "custom/actionbuilder.h"
 #include "engine/dsplayer.h"
 #include "shell/appguard.h"
+#include "shell/infopanel.h"
 #include "shell/mediaplayer.h"
 #include "shell/transport.h"
 #include "shell/videoarea.h"
@@ -110,7 +111,7 @@ protected:
     int Panels() const
     {
         int h = 0;
-        for (const QWidget *p : {window->pnlTop, window->pnlInfo, window->pnlBottom})
+        for (const QWidget *p : {window->pnlTop, static_cast<QWidget *>(window->pnlInfo), window->pnlBottom})
             h += p->isHidden() ? 0 : p->height();
         return h;
     }
@@ -454,7 +455,7 @@ TEST_F(VideoDisplayTest, RightButtonPlacesAndMenusRefreshAvailability)
     ASSERT_TRUE(play);
     EXPECT_FALSE(rightClick(play));
     EXPECT_FALSE(rightClick(window->lblTime));
-    EXPECT_TRUE(rightClick(window->Label_FileName));
+    EXPECT_TRUE(rightClick(window->pnlInfo->Label_FileName));
     EXPECT_TRUE(rightClick(window->pnlInfo));
 
     // A stale state is put right when a menu opens.
