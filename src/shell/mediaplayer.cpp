@@ -15,6 +15,7 @@
 #include "shell/infopanel.h"
 #include "shell/opener.h"
 #include "shell/playerbinding.h"
+#include "shell/playlisthost.h"
 #include "shell/startup.h"
 #include "shell/transport.h"
 #include "shell/videoarea.h"
@@ -55,7 +56,7 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
     PlayerBinding = new TMyPlayerBinding(this, m_videoArea);
     CreateCommands();
     CreateOpener();        // extension lists, dialogs, histories
-    CreatePlaylistPort();  // the playlist window itself comes once this window is shown
+    CreatePlaylistHost();  // the playlist window itself comes once this window is shown
     CreateFileOperations();
     InstallPlayerEvents();
     CreateVideoOwner();    // the video's host window, the sub-player, wallpaper mode
@@ -98,8 +99,7 @@ TApp_MEDIAPlayer::~TApp_MEDIAPlayer()
     // The player's events end here for every part of the window: what they would touch is going.
     TMyPlayerSignals::Of(plyMedia())->disconnect();
     // The tag work ends before the player and its list go.
-    delete App_MEDIAPlaylist;
-    App_MEDIAPlaylist = nullptr;
+    PlaylistHost->DeleteWindow();
     delete PlayerBinding;
     PlayerBinding = nullptr;
 }

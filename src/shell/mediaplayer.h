@@ -10,6 +10,8 @@
 //                                      wallpaper mode
 //   TMyOpener         opener.h         OpenPaths, the open histories and dialogs, saving the list
 //   TMyPlayerBinding  playerbinding.h  captions and the tag work of the playing entry
+//   TMyPlaylistHost   playlisthost.h   the playlist window made on first need, its port and its
+//                                      settings, its tag work paused around an opening
 //   TMyInfoPanel      infopanel.h      the information panel pnlInfo and its labels
 //   TMyPlayerSignals  engine/playersignals.h  the playback component's events as signals
 //
@@ -19,7 +21,8 @@
 //   mediaplayer_keys.cpp       keys, mouse, wheel, gestures
 //   mediaplayer_menus.cpp      menus and tool bars
 //   mediaplayer_open.cpp       the opener's host: progress captions, drops
-//   mediaplayer_playlist.cpp   the playlist window and its port
+//   mediaplayer_playlist.cpp   the playlist host made, the items standing in for that window's
+//                              commands and menus
 //   mediaplayer_settings.cpp   the settings pass
 //   mediaplayer_transport.cpp  the transport commands, seek bar, time display, the file's
 //                              particulars in the information panel
@@ -56,7 +59,7 @@ class TMySendTo;
 class TMyParam;
 class TMyPlayerBinding;
 class TApp_MEDIAPlaylist;
-class TMyPlayerPort;
+class TMyPlaylistHost;
 class TMyTransport;
 class TMyVideoArea;
 class TMyVideoDisplay;
@@ -207,12 +210,11 @@ public:
     // --- video display (videodisplay.h): layout, zoom, full screen and max zoom ---
     TMyVideoDisplay *Display = nullptr;
 
-    // --- playlist window --- (mediaplayer_playlist.cpp)
-    // The playlist window, made once the player window is on the screen or when something needs
-    // it first (PlaylistWindow()), whichever comes first; null until then. It reaches the player
-    // through PlaylistPort, which the player window makes with itself.
-    TApp_MEDIAPlaylist *App_MEDIAPlaylist = nullptr;
-    TMyPlayerPort *PlaylistPort = nullptr;
+    // --- playlist window --- (playlisthost.h; the window's side in mediaplayer_playlist.cpp)
+    // The playlist window is made once the player window is on the screen or when something
+    // needs it first (PlaylistWindow()), whichever comes first; PlaylistHost->Window() is null
+    // until then. It reaches the player through the host's port.
+    TMyPlaylistHost *PlaylistHost = nullptr;
     // The playlist window, made now when it does not exist yet.
     TApp_MEDIAPlaylist *PlaylistWindow();
 
@@ -271,13 +273,7 @@ private:
 
     // The reset after an exception reached the application: one box, then the no-media state.
     void ApplicationException(const QString &message, bool fromPlayer);
-    void CreatePlaylistPort();
-    void CreatePlaylistWindow();
-    void KeepPlaylistSettings(TMyIniFile &ini);
-    // Around an opening: the background tag work pauses before the list changes, and the
-    // window shows the new list (sort state reset) and starts the work again once it is loaded.
-    void PlaylistListReplacing();
-    void PlaylistListLoaded();
+    void CreatePlaylistHost();
 
     void CreateVideoOwner();  // mediaplayer_wallvideo.cpp
     void CreateTransport();
@@ -324,9 +320,6 @@ private:
     bool m_popupForPlaylist = false;
     // 1 from the end of creation until the window starts closing.
     int Alive = 0;
-    // The playlist window's part of the settings read before that window was made (kept in a
-    // settings object of its own, applied when the window is made).
-    std::unique_ptr<TMyIniFile> m_pendingPlaylistSettings;
 };
 
 // The paths of the local files among dropped URLs, in order.

@@ -13,6 +13,7 @@
 #include "shell/apptitle.h"
 #include "shell/infopanel.h"
 #include "shell/playerbinding.h"
+#include "shell/playlisthost.h"
 #include "shell/startup.h"
 #include "shell/transport.h"
 #include "shell/videoarea.h"
@@ -200,8 +201,8 @@ bool TApp_MEDIAPlayer::IsCurrentEntry(int index, const QString &path)
 
 void TApp_MEDIAPlayer::MediaDeleted()
 {
-    if (PlaylistPort)
-        PlaylistPort->NotifyListChanged();  // the playlist window's grid, unless busy
+    if (PlaylistHost)
+        PlaylistHost->Port()->NotifyListChanged();  // the playlist window's grid, unless busy
     if (plyMedia()->EntryCount() > 0)
         return;
     setWindowTitle(AppTitle());
@@ -273,8 +274,8 @@ void TApp_MEDIAPlayer::mnuPopupPopup()
         listItem->SetOwnCaption(m_popupForPlaylist ? QStringLiteral("プレイヤーを表示(&P)") : QStringLiteral("リストを表示(&L)"));
     m_popupForPlaylist = false;
     // The searches by tag field follow the media they would look up.
-    if (App_MEDIAPlaylist)
-        App_MEDIAPlaylist->SearchCommandStates();
+    if (TApp_MEDIAPlaylist *list = PlaylistHost->Window())
+        list->SearchCommandStates();
 }
 
 bool TApp_MEDIAPlayer::TargetsPlayingMedia() const

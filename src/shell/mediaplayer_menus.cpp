@@ -8,6 +8,7 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/opener.h"
 #include "shell/playermenus.h"
+#include "shell/playlisthost.h"
 #include "shellint/mysendto.h"
 #include "shellint/myfiledialogs.h"
 #include "shellint/mysearchlist.h"
@@ -165,9 +166,10 @@ void TApp_MEDIAPlayer::AttachPlaylistMenus()
 {
     // The buttons were made before the playlist window; its menus join them now.
     const TMyMenuLookup menus = [this](QStringView name) -> QMenu * {
-        if (!name.startsWith(kPlaylistCommandPrefix) || !App_MEDIAPlaylist)
+        TApp_MEDIAPlaylist *list = PlaylistHost->Window();
+        if (!name.startsWith(kPlaylistCommandPrefix) || !list)
             return nullptr;
-        return App_MEDIAPlaylist->findChild<QMenu *>(name.mid(kPlaylistCommandPrefix.size()).toString());
+        return list->findChild<QMenu *>(name.mid(kPlaylistCommandPrefix.size()).toString());
     };
     const struct {
         QToolBar *bar;
@@ -215,8 +217,8 @@ QToolButton *TApp_MEDIAPlayer::ToolButton(QStringView name) const
 
 QAction *TApp_MEDIAPlayer::PlaylistCommand(QStringView name) const
 {
-    if (App_MEDIAPlaylist)
-        if (QAction *own = App_MEDIAPlaylist->Command(name))
+    if (TApp_MEDIAPlaylist *list = PlaylistHost ? PlaylistHost->Window() : nullptr)
+        if (QAction *own = list->Command(name))
             return own;
     const QString objectName = kPlaylistCommandPrefix.toString() + name.toString();
     auto *self = const_cast<TApp_MEDIAPlayer *>(this);
