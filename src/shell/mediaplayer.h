@@ -132,21 +132,14 @@ public:
 
     QToolBar *ToolBar_Main = nullptr;
     QToolBar *ToolBar_Play = nullptr;
-    // The menus (objectName = the component name). mnuMain holds the menu bar's items.
+    // The menus (objectName = the component name). mnuMain holds the menu bar's items. The
+    // small menus are reached by MenuNamed: mnuFile (the open buttons' right button), the open
+    // histories mnuFile_HistoryOpenFile, mnuFile_HistoryOpenFolder and
+    // mnuFile_HistoryOpenThisFolder (rebuilt on historiesChanged; an item opens its path),
+    // mnuPlay_Rate, mnuPlay_Repeat, mnuZoom_UpDown, mnuVolume, mnuTime, mnuCustomize_ToolBar and
+    // mnuWindow (empty; filled on opening by the window list).
     QMenu *mnuMain = nullptr;
     QMenu *mnuPopup = nullptr;  // the window's context menu
-    QMenu *mnuFile = nullptr;   // the open buttons' right button
-    // The open histories, rebuilt on historiesChanged; an item opens its path.
-    QMenu *mnuFile_HistoryOpenFile = nullptr;
-    QMenu *mnuFile_HistoryOpenFolder = nullptr;
-    QMenu *mnuFile_HistoryOpenThisFolder = nullptr;
-    QMenu *mnuPlay_Rate = nullptr;
-    QMenu *mnuPlay_Repeat = nullptr;
-    QMenu *mnuZoom_UpDown = nullptr;
-    QMenu *mnuVolume = nullptr;
-    QMenu *mnuTime = nullptr;
-    QMenu *mnuCustomize_ToolBar = nullptr;
-    QMenu *mnuWindow = nullptr;  // empty; filled on opening by the window list
     // The two "送る(&N)" items; the target is the media file that opened last.
     TMySendTo *SendTo = nullptr;
     // An item of mnuMain, mnuPopup or a small menu by component name (without regard to case;

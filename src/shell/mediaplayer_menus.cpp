@@ -81,17 +81,9 @@ void TApp_MEDIAPlayer::CreateMenus()
     auto menu = [this](const char16_t *name) { return findChild<QMenu *>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly); };
     mnuMain = menu(u"mnuMain");
     mnuPopup = menu(u"mnuPopup");
-    mnuFile = menu(u"mnuFile");
-    mnuPlay_Rate = menu(u"mnuPlay_Rate");
-    mnuPlay_Repeat = menu(u"mnuPlay_Repeat");
-    mnuZoom_UpDown = menu(u"mnuZoom_UpDown");
-    mnuVolume = menu(u"mnuVolume");
-    mnuTime = menu(u"mnuTime");
-    mnuCustomize_ToolBar = menu(u"mnuCustomize_ToolBar");
-    mnuFile_HistoryOpenFile = NewMenu(QStringLiteral("mnuFile_HistoryOpenFile"), this);
-    mnuFile_HistoryOpenFolder = NewMenu(QStringLiteral("mnuFile_HistoryOpenFolder"), this);
-    mnuFile_HistoryOpenThisFolder = NewMenu(QStringLiteral("mnuFile_HistoryOpenThisFolder"), this);
-    mnuWindow = NewMenu(QStringLiteral("mnuWindow"), this);
+    for (const char16_t *name : {u"mnuFile_HistoryOpenFile", u"mnuFile_HistoryOpenFolder",
+                                 u"mnuFile_HistoryOpenThisFolder", u"mnuWindow"})
+        NewMenu(QString::fromUtf16(name), this);
 
     menuBar()->clear();
     menuBar()->setPalette(PlainPalette());
@@ -152,7 +144,7 @@ void TApp_MEDIAPlayer::CreateToolBars()
     ToolBar_Main->setObjectName(QStringLiteral("ToolBar_Main"));
     ToolBar_Main->setPalette(PlainPalette());
     BuildToolBar(ToolBar_Main, MainToolBarTable(), lookup, menus, QSize(25, 24));
-    SetRightButtonMenu(ToolBar_Main, mnuCustomize_ToolBar);
+    SetRightButtonMenu(ToolBar_Main, MenuNamed(QStringLiteral("mnuCustomize_ToolBar")));
     ToolBar_Main->hide();  // until the window places it
     ToolBar_Play = new QToolBar(this);
     ToolBar_Play->setObjectName(QStringLiteral("ToolBar_Play"));
@@ -261,9 +253,10 @@ void TApp_MEDIAPlayer::RebuildHistoryMenus()
         void (TMyOpener::*open)(const QString &);
     };
     const HistoryMenu menus[] = {
-        {mnuFile_HistoryOpenFile, &Opener->HistoryOpenFile, &TMyOpener::OpenFileHistory},
-        {mnuFile_HistoryOpenFolder, &Opener->HistoryOpenFolder, &TMyOpener::OpenFolderHistory},
-        {mnuFile_HistoryOpenThisFolder, &Opener->HistoryOpenThisFolder, &TMyOpener::OpenThisFolderHistory},
+        {MenuNamed(QStringLiteral("mnuFile_HistoryOpenFile")), &Opener->HistoryOpenFile, &TMyOpener::OpenFileHistory},
+        {MenuNamed(QStringLiteral("mnuFile_HistoryOpenFolder")), &Opener->HistoryOpenFolder, &TMyOpener::OpenFolderHistory},
+        {MenuNamed(QStringLiteral("mnuFile_HistoryOpenThisFolder")), &Opener->HistoryOpenThisFolder,
+         &TMyOpener::OpenThisFolderHistory},
     };
     for (const HistoryMenu &h : menus) {
         if (!h.menu)
