@@ -126,9 +126,6 @@ public:
     TMyTransport *Transport = nullptr;
     // Which window the video is drawn into, and the sub-player (videoowner.h).
     TMyVideoOwner *VideoOwner = nullptr;
-    // Rename, move, copy and trash of the files behind entries, with their dialogs
-    // (shellint/fileoperations.h; the window's side in mediaplayer_fileops.cpp).
-    TMyFileOperations *FileOps = nullptr;
 
     QToolBar *ToolBar_Main = nullptr;
     QToolBar *ToolBar_Play = nullptr;
@@ -140,8 +137,6 @@ public:
     // mnuWindow (empty; filled on opening by the window list).
     QMenu *mnuMain = nullptr;
     QMenu *mnuPopup = nullptr;  // the window's context menu
-    // The two "送る(&N)" items; the target is the media file that opened last.
-    TMySendTo *SendTo = nullptr;
     // An item of mnuMain, mnuPopup or a small menu by component name (without regard to case;
     // the main menu first, then the context menu, then the small menus); a TMyCommandItem
     // unless it is a separator. Null when there is none.
@@ -152,7 +147,6 @@ public:
     // The playlist window's command of a name (without "App_MEDIAPlaylist."); until that window
     // exists, a disabled stand-in with the catalogue's caption.
     QAction *PlaylistCommand(QStringView name) const;
-    std::unique_ptr<TMySaveFileDialog> dlgSelectGrfFile;
 
     // --- components and transport (mediaplayer.cpp, mediaplayer_transport.cpp,
     // mediaplayer_events.cpp, mediaplayer_keys.cpp) ---
@@ -229,28 +223,12 @@ protected:
 
 private:
     // --- called by the window itself ---
-    // A rename notice: entries naming the old path name the new one; the playing one closes and
-    // continues at the same second under its new name.
-    void RenameEntries(const QString &oldPath, const QString &newPath);
-    void DisableUserInput();
-    // True when the count is still above zero.
-    bool EnableUserInput();
 
     // --- menus and tool bars (mediaplayer_menus.cpp) ---
     // The menus (main menu, context menu, the small menus) bound to the commands.
     void CreateMenus();
     // The two tool bars, filled with their buttons; the window's layout places them.
     void CreateToolBars();
-    // The buttons that show menus of the playlist window get them (once that window exists).
-    void AttachPlaylistMenus();
-    // Disables the commands no handler serves yet (the sub-menu holders excepted), and keeps
-    // them disabled until one is attached. Run at the end of CreateToolBars.
-    void DisableUnhandledCommands();
-    // Refills the three history menus from the histories.
-    void RebuildHistoryMenus();
-    // The debug menu's graph files: write the playing graph, or open and play a graph file.
-    void actTest_CreateGrfFileExecute(QObject *sender);
-    void actTest_LoadGrfFileExecute(QObject *sender);
     void Timer_IsPlayTimer();
     // The playback component's events, installed by the window.
     void MediaOpen();
@@ -278,18 +256,12 @@ private:
     void CreateControls();
     void InstallPlayerEvents();
     void AttachTransportCommands();
-    void HookControlBar();
     void CloseWindowSteps();
     void RateExecute(QObject *sender);
-    void RepeatExecute(QObject *sender);
     void ListDelExecute();
-    void FilePropertyExecute();
     void TimeVerboseExecute();
-    void SeekBarReleased(const QPoint &pos, bool wasThumbHold);
     void ShowOrHideBars();
     void AskMediaError(int index, const QString &path);
-    // The panel, caption and time describe the current entry, which did not open.
-    void ShowEntryThatFailed(const QString &path);
     // True while the entry at index is still the current one and holds path.
     bool IsCurrentEntry(int index, const QString &path);
     void SetScreenSaverInhibited(bool on);
@@ -297,6 +269,13 @@ private:
     bool HandleMouseEvent(QObject *watched, QEvent *event);
     void ResetToNoMedia();
     std::unique_ptr<TMyFileCmdHost> m_fileHost;
+    // Rename, move, copy and trash of the files behind entries, with their dialogs
+    // (shellint/fileoperations.h; the window's side in mediaplayer_fileops.cpp).
+    TMyFileOperations *FileOps = nullptr;
+    // The two "送る(&N)" items; the target is the media file that opened last.
+    TMySendTo *SendTo = nullptr;
+    // The debug menu's graph file dialog.
+    std::unique_ptr<TMySaveFileDialog> dlgSelectGrfFile;
     platform::ScreenSaverInhibitor *m_inhibitor = nullptr;
     platform::SleepWatcher *m_sleepWatcher = nullptr;
     bool m_gestureActive = false;

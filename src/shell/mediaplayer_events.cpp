@@ -33,6 +33,23 @@
 
 #include <algorithm>
 
+namespace {
+
+// The panel, caption and time describe the current entry, which did not open.
+void ShowEntryThatFailed(TApp_MEDIAPlayer &w, const QString &path)
+{
+    // The question names this file: what the window shows must not be the one played before.
+    w.PlayerBinding->ShowCurrentMedia();
+    const TMyShownTags tags = CurrentEntryTags(*w.plyMedia());
+    w.pnlInfo->ShowEntry(path, tags);
+    w.pnlInfo->ClearFileInfo();
+    w.Timer_SeekBar->stop();
+    w.Timer_Time->stop();
+    w.lblTime->clear();
+}
+
+} // namespace
+
 void TApp_MEDIAPlayer::InstallPlayerEvents()
 {
     const TMyPlayerSignals *p = TMyPlayerSignals::Of(plyMedia());
@@ -162,7 +179,7 @@ void TApp_MEDIAPlayer::AskMediaError(int index, const QString &path)
     TMyDSPlayer *p = plyMedia();
     if (Alive == 0 || !IsCurrentEntry(index, path))
         return;  // the list or the entry changed meanwhile
-    ShowEntryThatFailed(path);
+    ShowEntryThatFailed(*this, path);
     const int answer = MsgBoxYesNoCancel(QStringLiteral("%1\rは再生できません。リストから削除しますか").arg(path));
     // A list handed over while the question waited (a second start) is left as it is: neither
     // the deletion nor the move to the next entry is about it.
@@ -179,18 +196,6 @@ void TApp_MEDIAPlayer::AskMediaError(int index, const QString &path)
     } else if (answer == IDNO) {
         p->PlayNext();
     }
-}
-
-void TApp_MEDIAPlayer::ShowEntryThatFailed(const QString &path)
-{
-    // The question names this file: what the window shows must not be the one played before.
-    PlayerBinding->ShowCurrentMedia();
-    const TMyShownTags tags = CurrentEntryTags(*plyMedia());
-    pnlInfo->ShowEntry(path, tags);
-    pnlInfo->ClearFileInfo();
-    Timer_SeekBar->stop();
-    Timer_Time->stop();
-    lblTime->clear();
 }
 
 bool TApp_MEDIAPlayer::IsCurrentEntry(int index, const QString &path)

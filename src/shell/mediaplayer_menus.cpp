@@ -57,6 +57,85 @@ QMenu *NewMenu(const QString &name, QWidget *parent)
     return menu;
 }
 
+// Disables the commands no handler serves yet (the sub-menu holders excepted), and keeps them
+// disabled until one is attached.
+void DisableUnhandledCommands(TApp_MEDIAPlayer &w)
+{
+    for (const QString &name : w.Commands->Unhandled()) {
+        if (IsHolder(name))
+            continue;
+        QAction *command = w.Command(name);
+        command->setEnabled(false);
+        if (command->property("tavioUnhandledGuard").toBool())
+            continue;
+        command->setProperty("tavioUnhandledGuard", true);
+        // Availability refreshes enable commands by rule; one without handler stays off.
+        QObject::connect(command, &QAction::changed, &w, [&w, command] {
+            if (command->isEnabled() && w.Commands->Unhandled().contains(command->objectName()))
+                command->setEnabled(false);
+        });
+    }
+}
+
+// Refills the three history menus from the histories.
+void RebuildHistoryMenus(TApp_MEDIAPlayer &w)
+{
+    struct HistoryMenu {
+        QMenu *menu;
+        const TMyOpenHistory *history;
+        void (TMyOpener::*open)(const QString &);
+    };
+    const HistoryMenu menus[] = {
+        {w.MenuNamed(QStringLiteral("mnuFile_HistoryOpenFile")), &w.Opener->HistoryOpenFile,
+         &TMyOpener::OpenFileHistory},
+        {w.MenuNamed(QStringLiteral("mnuFile_HistoryOpenFolder")), &w.Opener->HistoryOpenFolder,
+         &TMyOpener::OpenFolderHistory},
+        {w.MenuNamed(QStringLiteral("mnuFile_HistoryOpenThisFolder")), &w.Opener->HistoryOpenThisFolder,
+         &TMyOpener::OpenThisFolderHistory},
+    };
+    for (const HistoryMenu &h : menus) {
+        if (!h.menu)
+            continue;
+        for (QAction *old : h.menu->actions()) {
+            h.menu->removeAction(old);
+            old->deleteLater();  // an item may be the one being triggered
+        }
+        int index = 0;
+        for (const QString &path : h.history->Items()) {
+            // Items made at run time carry "__" names, which the customisation leaves alone.
+            QAction *item = h.menu->addAction(HistoryMenuCaption(path));
+            item->setObjectName(QStringLiteral("__History%1").arg(index++));
+            const auto open = h.open;
+            TMyOpener *opener = w.Opener;
+            QObject::connect(item, &QAction::triggered, opener, [opener, open, path] { (opener->*open)(path); });
+        }
+    }
+}
+
+// The debug menu's graph files: write the playing graph, or open and play a graph file.
+void CreateGrfFile(TMySaveFileDialog &dialog, TMyDSPlayer &player, QObject *sender)
+{
+    dialog.Options |= ofOverwritePrompt;
+    if (sender && !dialog.Execute())
+        return;
+    if (dialog.FileName.isEmpty())
+        return;
+    dialog.InitialDir = ExtractFilePath(dialog.FileName);
+    player.SaveGraph(dialog.FileName);
+}
+
+void LoadGrfFile(TMySaveFileDialog &dialog, TMyDSPlayer &player, QObject *sender)
+{
+    dialog.Options &= ~TOpenOptions(ofOverwritePrompt);
+    // The same dialog, run as an open dialog.
+    if (sender && !dialog.TMyOpenFileDialog::Execute())
+        return;
+    if (dialog.FileName.isEmpty())
+        return;
+    dialog.InitialDir = ExtractFilePath(dialog.FileName);
+    player.OpenAndPlay(dialog.FileName);
+}
+
 } // namespace
 
 void TApp_MEDIAPlayer::CreateMenus()
@@ -115,8 +194,8 @@ void TApp_MEDIAPlayer::CreateMenus()
     SendTo->AddHostMenuItem(MenuItem(u"mniPSendTo"));
     SendTo->RebuildSendToMenus();
 
-    connect(Opener, &TMyOpener::historiesChanged, this, &TApp_MEDIAPlayer::RebuildHistoryMenus);
-    RebuildHistoryMenus();
+    connect(Opener, &TMyOpener::historiesChanged, this, [this] { RebuildHistoryMenus(*this); });
+    RebuildHistoryMenus(*this);
 
     // The debug menu: graph files, and two switches only checked here (the log reads them).
     dlgSelectGrfFile = std::make_unique<TMySaveFileDialog>(this);
@@ -124,8 +203,10 @@ void TApp_MEDIAPlayer::CreateMenus()
     dlgSelectGrfFile->Filter = QStringLiteral("GRF|*.grf|すべて|*.*");
     dlgSelectGrfFile->DefaultExt = QStringLiteral("grf");
     dlgSelectGrfFile->InitialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    Commands->Attach(u"actTest_CreateGrfFile", [this](QObject *sender) { actTest_CreateGrfFileExecute(sender); });
-    Commands->Attach(u"actTest_LoadGrfFile", [this](QObject *sender) { actTest_LoadGrfFileExecute(sender); });
+    Commands->Attach(u"actTest_CreateGrfFile",
+                     [this](QObject *sender) { CreateGrfFile(*dlgSelectGrfFile, *plyMedia(), sender); });
+    Commands->Attach(u"actTest_LoadGrfFile",
+                     [this](QObject *sender) { LoadGrfFile(*dlgSelectGrfFile, *plyMedia(), sender); });
     Commands->Attach(u"Action_Debug_MessageMode", [](QObject *) {});
     Commands->Attach(u"Action_Debug_DispEvent", [](QObject *) {});
 }
@@ -151,31 +232,7 @@ void TApp_MEDIAPlayer::CreateToolBars()
     ToolBar_Play->setPalette(PlainPalette());
     BuildToolBar(ToolBar_Play, PlayToolBarTable(), lookup, menus, QSize(25, 25));
     ToolBar_Play->hide();
-    DisableUnhandledCommands();
-}
-
-void TApp_MEDIAPlayer::AttachPlaylistMenus()
-{
-    // The buttons were made before the playlist window; its menus join them now.
-    const TMyMenuLookup menus = [this](QStringView name) -> QMenu * {
-        TApp_MEDIAPlaylist *list = PlaylistHost->Window();
-        if (!name.startsWith(kPlaylistCommandPrefix) || !list)
-            return nullptr;
-        return list->findChild<QMenu *>(name.mid(kPlaylistCommandPrefix.size()).toString());
-    };
-    const struct {
-        QToolBar *bar;
-        std::span<const TMyToolEntry> table;
-        QSize buttonSize;
-    } bars[] = {{ToolBar_Main, MainToolBarTable(), QSize(25, 24)}, {ToolBar_Play, PlayToolBarTable(), QSize(25, 25)}};
-    for (const auto &b : bars) {
-        for (const TMyToolEntry &e : b.table) {
-            if (!e.Menu.startsWith(kPlaylistCommandPrefix) && !e.Right.startsWith(kPlaylistCommandPrefix))
-                continue;
-            if (QToolButton *button = FindToolButton(b.bar, e.Name))
-                SetToolButtonMenus(button, e, menus, b.buttonSize);
-        }
-    }
+    DisableUnhandledCommands(*this);
 }
 
 QAction *TApp_MEDIAPlayer::MenuItem(QStringView name) const
@@ -225,78 +282,4 @@ QAction *TApp_MEDIAPlayer::PlaylistCommand(QStringView name) const
     standIn->setIcon(PlayerCommandIcon(def->Name));
     standIn->setEnabled(false);
     return standIn;
-}
-
-void TApp_MEDIAPlayer::DisableUnhandledCommands()
-{
-    for (const QString &name : Commands->Unhandled()) {
-        if (IsHolder(name))
-            continue;
-        QAction *command = Command(name);
-        command->setEnabled(false);
-        if (command->property("tavioUnhandledGuard").toBool())
-            continue;
-        command->setProperty("tavioUnhandledGuard", true);
-        // Availability refreshes enable commands by rule; one without handler stays off.
-        connect(command, &QAction::changed, this, [this, command] {
-            if (command->isEnabled() && Commands->Unhandled().contains(command->objectName()))
-                command->setEnabled(false);
-        });
-    }
-}
-
-void TApp_MEDIAPlayer::RebuildHistoryMenus()
-{
-    struct HistoryMenu {
-        QMenu *menu;
-        const TMyOpenHistory *history;
-        void (TMyOpener::*open)(const QString &);
-    };
-    const HistoryMenu menus[] = {
-        {MenuNamed(QStringLiteral("mnuFile_HistoryOpenFile")), &Opener->HistoryOpenFile, &TMyOpener::OpenFileHistory},
-        {MenuNamed(QStringLiteral("mnuFile_HistoryOpenFolder")), &Opener->HistoryOpenFolder, &TMyOpener::OpenFolderHistory},
-        {MenuNamed(QStringLiteral("mnuFile_HistoryOpenThisFolder")), &Opener->HistoryOpenThisFolder,
-         &TMyOpener::OpenThisFolderHistory},
-    };
-    for (const HistoryMenu &h : menus) {
-        if (!h.menu)
-            continue;
-        for (QAction *old : h.menu->actions()) {
-            h.menu->removeAction(old);
-            old->deleteLater();  // an item may be the one being triggered
-        }
-        int index = 0;
-        for (const QString &path : h.history->Items()) {
-            // Items made at run time carry "__" names, which the customisation leaves alone.
-            QAction *item = h.menu->addAction(HistoryMenuCaption(path));
-            item->setObjectName(QStringLiteral("__History%1").arg(index++));
-            const auto open = h.open;
-            connect(item, &QAction::triggered, Opener, [this, open, path] { (Opener->*open)(path); });
-        }
-    }
-}
-
-void TApp_MEDIAPlayer::actTest_CreateGrfFileExecute(QObject *sender)
-{
-    TMySaveFileDialog &dialog = *dlgSelectGrfFile;
-    dialog.Options |= ofOverwritePrompt;
-    if (sender && !dialog.Execute())
-        return;
-    if (dialog.FileName.isEmpty())
-        return;
-    dialog.InitialDir = ExtractFilePath(dialog.FileName);
-    plyMedia()->SaveGraph(dialog.FileName);
-}
-
-void TApp_MEDIAPlayer::actTest_LoadGrfFileExecute(QObject *sender)
-{
-    TMySaveFileDialog &dialog = *dlgSelectGrfFile;
-    dialog.Options &= ~TOpenOptions(ofOverwritePrompt);
-    // The same dialog, run as an open dialog.
-    if (sender && !dialog.TMyOpenFileDialog::Execute())
-        return;
-    if (dialog.FileName.isEmpty())
-        return;
-    dialog.InitialDir = ExtractFilePath(dialog.FileName);
-    plyMedia()->OpenAndPlay(dialog.FileName);
 }

@@ -10,8 +10,14 @@
 #include "shell/playermenus.h"
 #include "shell/playlisthost.h"
 #include "widgets/commanditem.h"
+#include "widgets/menubuilder.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <span>
 
 namespace {
 
@@ -33,6 +39,31 @@ void BindStandInItems(TApp_MEDIAPlayer *window, TApp_MEDIAPlaylist *list)
     qDeleteAll(standIns);
 }
 
+// The buttons that show menus of the playlist window get them (once that window exists).
+void AttachPlaylistMenus(TApp_MEDIAPlayer &w, TApp_MEDIAPlaylist *list)
+{
+    // The buttons were made before the playlist window; its menus join them now.
+    const TMyMenuLookup menus = [list](QStringView name) -> QMenu * {
+        if (!name.startsWith(kPlaylistCommandPrefix))
+            return nullptr;
+        return list->findChild<QMenu *>(name.mid(kPlaylistCommandPrefix.size()).toString());
+    };
+    const struct {
+        QToolBar *bar;
+        std::span<const TMyToolEntry> table;
+        QSize buttonSize;
+    } bars[] = {{w.ToolBar_Main, MainToolBarTable(), QSize(25, 24)},
+                {w.ToolBar_Play, PlayToolBarTable(), QSize(25, 25)}};
+    for (const auto &b : bars) {
+        for (const TMyToolEntry &e : b.table) {
+            if (!e.Menu.startsWith(kPlaylistCommandPrefix) && !e.Right.startsWith(kPlaylistCommandPrefix))
+                continue;
+            if (QToolButton *button = FindToolButton(b.bar, e.Name))
+                SetToolButtonMenus(button, e, menus, b.buttonSize);
+        }
+    }
+}
+
 } // namespace
 
 void TApp_MEDIAPlayer::CreatePlaylistHost()
@@ -48,7 +79,7 @@ void TApp_MEDIAPlayer::CreatePlaylistHost()
     PlaylistHost = new TMyPlaylistHost(this, std::move(parts));
     connect(PlaylistHost, &TMyPlaylistHost::windowMade, this, [this](TApp_MEDIAPlaylist *list) {
         BindStandInItems(this, list);
-        AttachPlaylistMenus();
+        AttachPlaylistMenus(*this, list);
     });
     Commands->Attach(u"actList_Disp", [this](QObject *) {
         TApp_MEDIAPlaylist *list = PlaylistWindow();
