@@ -222,8 +222,6 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // --- called by the window itself ---
-
     // --- menus and tool bars (mediaplayer_menus.cpp) ---
     // The menus (main menu, context menu, the small menus) bound to the commands.
     void CreateMenus();
