@@ -12,8 +12,10 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/aftershown.h"
 #include "shell/appguard.h"
+#include "shell/infopanel.h"
 #include "shell/opener.h"
 #include "shell/playerbinding.h"
+#include "shell/playlisthost.h"
 #include "shell/startup.h"
 #include "shell/transport.h"
 #include "shell/videoarea.h"
@@ -31,7 +33,6 @@
 #include "shellint/fileoperations.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QSessionManager>
@@ -39,7 +40,149 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <array>
+
+namespace {
+
+// The desktop's colours, set so the panels do not inherit the dark background around the video.
+QPalette PanelPalette()
+{
+    QPalette plain = QApplication::palette();
+    plain.setColor(QPalette::Window, plain.color(QPalette::Window));  // set, so not inherited
+    return plain;
+}
+
+QWidget *NewPanel(const QString &name, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(name);
+    w->setPalette(PanelPalette());
+    w->setAutoFillBackground(true);
+    return w;
+}
+
+QTimer *NewTimer(QObject *owner, const QString &name, int interval)
+{
+    auto *t = new QTimer(owner);
+    t->setObjectName(name);
+    t->setInterval(interval);
+    return t;
+}
+
+// The bottom panel: the volume, balance and seek bars in pnlSeek, and under them the row where
+// the control bar goes in front (HookControlBar) of the video size and the time.
+void CreateBottomPanel(TApp_MEDIAPlayer &w, QWidget *client)
+{
+    w.pnlBottom = NewPanel(QStringLiteral("pnlBottom"), client);
+    auto *bottom = new QVBoxLayout(w.pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(0);
+    w.pnlSeek = NewPanel(QStringLiteral("pnlSeek"), w.pnlBottom);
+    auto *seekRow = new QHBoxLayout(w.pnlSeek);
+    seekRow->setContentsMargins(2, 0, 2, 0);
+    seekRow->setSpacing(2);
+    w.barVolume = new TMyTrackBar(w.pnlSeek);
+    SetupVolumeBar(*w.barVolume);
+    w.barVolume->setFixedWidth(80);
+    w.barBalance = new TMyTrackBar(w.pnlSeek);
+    SetupBalanceBar(*w.barBalance);
+    w.barBalance->setFixedWidth(80);
+    w.Panel_Seek = NewPanel(QStringLiteral("Panel_Seek"), w.pnlSeek);
+    auto *seekFill = new QHBoxLayout(w.Panel_Seek);
+    seekFill->setContentsMargins(0, 0, 0, 0);
+    w.TrackBar_Seek = new TMyTrackBar(w.Panel_Seek);
+    SetupSeekBar(*w.TrackBar_Seek, [](int seconds) { return SecondsText(seconds); });
+    seekFill->addWidget(w.TrackBar_Seek);  // the seek bar fills its panel
+    seekRow->addWidget(w.barVolume);
+    seekRow->addWidget(w.barBalance);
+    seekRow->addWidget(w.Panel_Seek, 1);
+    bottom->addWidget(w.pnlSeek);
+    auto *controlRow = new QHBoxLayout;
+    controlRow->setContentsMargins(0, 0, 4, 0);
+    controlRow->setSpacing(4);
+    w.Label_VideoSize = new QLabel(w.pnlBottom);
+    w.Label_VideoSize->setObjectName(QStringLiteral("Label_VideoSize"));
+    w.Label_VideoSize->hide();
+    w.lblTime = new QLabel(w.pnlBottom);
+    w.lblTime->setObjectName(QStringLiteral("lblTime"));
+    w.lblTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    controlRow->addStretch(1);
+    controlRow->addWidget(w.Label_VideoSize);
+    controlRow->addWidget(w.lblTime);
+    bottom->addLayout(controlRow);
+}
+
+// The volume and balance bars act on the player; the balance snaps to the middle when the
+// wheel or a key passes it.
+void ConnectSoundBars(TApp_MEDIAPlayer &w)
+{
+    TMyTrackBar *balance = w.barBalance;
+    QObject::connect(w.barVolume, &QSlider::valueChanged, &w, [&w](int position) {
+        if (!w.IsChecked(u"actPlay_Mute"))
+            w.plyMedia()->SetVolume(position);
+    });
+    QObject::connect(balance, &QSlider::valueChanged, &w, [&w, balance](int position) {
+        if (!balance->Touched() && position != 0 && BalanceSnap(position) == 0) {
+            balance->setValue(0);  // comes back here with 0
+            return;
+        }
+        w.plyMedia()->SetBalance(position);
+    });
+}
+
+// The small menus of the controls (made with the other menus), looked up when they open.
+void ConnectControlMenus(TApp_MEDIAPlayer &w)
+{
+    const auto popupAt = [&w](const char16_t *menu, const QPoint &globalPos) {
+        if (QMenu *m = w.MenuNamed(QString::fromUtf16(menu)))
+            m->popup(globalPos);
+    };
+    QObject::connect(w.TrackBar_Seek, &TMyTrackBar::ContextMenuRequested, &w,
+                     [popupAt](const QPoint &globalPos) { popupAt(u"mnuPlay_Repeat", globalPos); });
+    for (TMyTrackBar *bar : {w.barVolume, w.barBalance})
+        QObject::connect(bar, &TMyTrackBar::ContextMenuRequested, &w,
+                         [popupAt](const QPoint &globalPos) { popupAt(u"mnuVolume", globalPos); });
+    const struct {
+        QWidget *widget;
+        const char16_t *menu;
+    } owners[] = {{w.lblTime, u"mnuTime"},
+                  {w.Label_VideoSize, u"mnuZoom_UpDown"},
+                  {w.pnlTop, u"mnuCustomize_ToolBar"},
+                  {w.pnlBottom, u"mnuCustomize_ToolBar"}};
+    for (const auto &o : owners) {
+        QWidget *widget = o.widget;
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        const auto popup = [popupAt, widget, menu = o.menu](const QPoint &pos) { popupAt(menu, widget->mapToGlobal(pos)); };
+        QObject::connect(widget, &QWidget::customContextMenuRequested, &w, popup);
+    }
+}
+
+// The tool bars into their panels, the frame buttons' auto-repeat.
+void HookControlBar(TApp_MEDIAPlayer &w)
+{
+    if (w.ToolBar_Main) {
+        w.pnlTop->layout()->addWidget(w.ToolBar_Main);
+        w.ToolBar_Main->setMovable(false);
+        w.ToolBar_Main->show();
+        w.pnlTop->setFixedHeight(w.ToolBar_Main->sizeHint().height() + 1);
+    }
+    if (w.ToolBar_Play) {
+        auto *row = qobject_cast<QBoxLayout *>(w.pnlBottom->layout()->itemAt(1)->layout());
+        row->insertWidget(0, w.ToolBar_Play);
+        w.ToolBar_Play->setMovable(false);
+        w.ToolBar_Play->show();
+        // Holding the left button on a frame button repeats the step (the application's event
+        // filter reads the mark).
+        for (QAction *item : w.ToolBar_Play->actions()) {
+            const QString name = item->objectName();
+            if (name != QLatin1String("btnPlay_FrameBack") && name != QLatin1String("btnPlay_FrameNext"))
+                continue;
+            if (QWidget *button = w.ToolBar_Play->widgetForAction(item))
+                button->setProperty("FrameDirection", name.endsWith(QLatin1String("Back")) ? -1 : 1);
+        }
+    }
+}
+
+} // namespace
 
 TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
 {
@@ -56,13 +199,13 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
     PlayerBinding = new TMyPlayerBinding(this, m_videoArea);
     CreateCommands();
     CreateOpener();        // extension lists, dialogs, histories
-    CreatePlaylistPort();  // the playlist window itself comes once this window is shown
+    CreatePlaylistHost();  // the playlist window itself comes once this window is shown
     CreateFileOperations();
     InstallPlayerEvents();
     CreateVideoOwner();    // the video's host window, the sub-player, wallpaper mode
     CreateMenus();
     CreateToolBars();
-    HookControlBar();      // the tool bars into their panels, the frame buttons' auto-repeat
+    HookControlBar(*this);  // the tool bars into their panels, the frame buttons' auto-repeat
     RegisterCustomisation();  // menus and tool bars, as defined, before the settings
     Display->Create();     // the panels placed around the video, full screen, display changes
     SetApplicationExceptionHandler([this](const QString &message, bool fromPlayer) {
@@ -100,69 +243,17 @@ TApp_MEDIAPlayer::~TApp_MEDIAPlayer()
     // The player's events end here for every part of the window: what they would touch is going.
     TMyPlayerSignals::Of(plyMedia())->disconnect();
     // The tag work ends before the player and its list go.
-    delete App_MEDIAPlaylist;
-    App_MEDIAPlaylist = nullptr;
+    PlaylistHost->DeleteWindow();
     delete PlayerBinding;
     PlayerBinding = nullptr;
 }
-
-namespace {
-
-// The information panel: a caption and a value label per row, the values' pointers filled in.
-void FillInfoPanel(QWidget *panel, const std::array<QLabel **, 5> &values)
-{
-    panel->setFixedHeight(81);
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(6, 2, 6, 2);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(0);
-    struct InfoRow {
-        const char16_t *caption;
-        const char16_t *captionName;
-        const char16_t *name;
-    };
-    static constexpr InfoRow kRows[] = {
-        {u"ファイル名", u"lblFileName", u"Label_FileName"},
-        {u"タイトル", u"lblTitle", u"Label_Title"},
-        {u"アーティスト", u"lblArtist", u"Label_Artist"},
-        {u"アルバム", u"lblAlbum", u"Label_Album"},
-        {u"ファイル情報", u"lblFileInfo", u"Label_FileInfo"},
-    };
-    int row = 0;
-    for (QLabel **target : values) {
-        const InfoRow &r = kRows[row];
-        auto *caption = new QLabel(QString::fromUtf16(r.caption), panel);
-        caption->setObjectName(QString::fromUtf16(r.captionName));
-        auto *value = new QLabel(panel);
-        value->setObjectName(QString::fromUtf16(r.name));
-        value->setTextFormat(Qt::PlainText);
-        value->setMinimumWidth(1);
-        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        grid->addWidget(caption, row, 0);
-        grid->addWidget(value, row, 1);
-        *target = value;
-        ++row;
-    }
-    grid->setColumnStretch(1, 1);
-}
-
-} // namespace
 
 void TApp_MEDIAPlayer::CreateControls()
 {
     // The window's own background (0x100010) shows where no panel and no video covers it; the
     // panels keep the desktop's colours.
-    QPalette plain = QApplication::palette();
-    plain.setColor(QPalette::Window, plain.color(QPalette::Window));  // set, so not inherited
-    QPalette dark = plain;
+    QPalette dark = PanelPalette();
     dark.setColor(QPalette::Window, QColor::fromRgb(0x100010));
-    auto panel = [&](const QString &name, QWidget *parent) {
-        auto *w = new QWidget(parent);
-        w->setObjectName(name);
-        w->setPalette(plain);
-        w->setAutoFillBackground(true);
-        return w;
-    };
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("pnlClient"));
     m_client->setPalette(dark);
@@ -171,134 +262,36 @@ void TApp_MEDIAPlayer::CreateControls()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    pnlTop = panel(QStringLiteral("pnlTop"), m_client);
+    pnlTop = NewPanel(QStringLiteral("pnlTop"), m_client);
     auto *top = new QHBoxLayout(pnlTop);
     top->setContentsMargins(0, 0, 0, 1);
     top->setSpacing(0);
     column->addWidget(pnlTop);
 
-    pnlInfo = panel(QStringLiteral("pnlInfo"), m_client);
-    FillInfoPanel(pnlInfo, {&Label_FileName, &Label_Title, &Label_Artist, &Label_Album, &Label_FileInfo});
+    pnlInfo = new TMyInfoPanel(m_client);
+    pnlInfo->setPalette(PanelPalette());
+    pnlInfo->setAutoFillBackground(true);
     column->addWidget(pnlInfo);
 
-    auto *area = new TMyVideoArea(m_client);  // owns "plyMedia", behind the panels
-    m_videoArea = area;
-    column->addWidget(area, 1);
+    m_videoArea = new TMyVideoArea(m_client);  // owns "plyMedia", behind the panels
+    column->addWidget(m_videoArea, 1);
 
-    pnlBottom = panel(QStringLiteral("pnlBottom"), m_client);
-    auto *bottom = new QVBoxLayout(pnlBottom);
-    bottom->setContentsMargins(0, 0, 0, 0);
-    bottom->setSpacing(0);
-    pnlSeek = panel(QStringLiteral("pnlSeek"), pnlBottom);
-    auto *seekRow = new QHBoxLayout(pnlSeek);
-    seekRow->setContentsMargins(2, 0, 2, 0);
-    seekRow->setSpacing(2);
-    barVolume = new TMyTrackBar(pnlSeek);
-    SetupVolumeBar(*barVolume);
-    barVolume->setFixedWidth(80);
-    barBalance = new TMyTrackBar(pnlSeek);
-    SetupBalanceBar(*barBalance);
-    barBalance->setFixedWidth(80);
-    Panel_Seek = panel(QStringLiteral("Panel_Seek"), pnlSeek);
-    auto *seekFill = new QHBoxLayout(Panel_Seek);
-    seekFill->setContentsMargins(0, 0, 0, 0);
-    TrackBar_Seek = new TMyTrackBar(Panel_Seek);
-    SetupSeekBar(*TrackBar_Seek, [](int seconds) { return SecondsText(seconds); });
-    seekFill->addWidget(TrackBar_Seek);  // the seek bar fills its panel
-    seekRow->addWidget(barVolume);
-    seekRow->addWidget(barBalance);
-    seekRow->addWidget(Panel_Seek, 1);
-    bottom->addWidget(pnlSeek);
-    auto *controlRow = new QHBoxLayout;
-    controlRow->setContentsMargins(0, 0, 4, 0);
-    controlRow->setSpacing(4);
-    Label_VideoSize = new QLabel(pnlBottom);
-    Label_VideoSize->setObjectName(QStringLiteral("Label_VideoSize"));
-    Label_VideoSize->hide();
-    lblTime = new QLabel(pnlBottom);
-    lblTime->setObjectName(QStringLiteral("lblTime"));
-    lblTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    controlRow->addStretch(1);  // the control bar goes in front (HookControlBar)
-    controlRow->addWidget(Label_VideoSize);
-    controlRow->addWidget(lblTime);
-    bottom->addLayout(controlRow);
+    CreateBottomPanel(*this, m_client);
     column->addWidget(pnlBottom);
     setCentralWidget(m_client);
 
-    auto timer = [this](const QString &name, int interval) {
-        auto *t = new QTimer(this);
-        t->setObjectName(name);
-        t->setInterval(interval);
-        return t;
-    };
-    Timer_SeekBar = timer(QStringLiteral("Timer_SeekBar"), 300);
-    Timer_Time = timer(QStringLiteral("Timer_Time"), 30);
-    Timer_IsPlay = timer(QStringLiteral("Timer_IsPlay"), 500);
+    Timer_SeekBar = NewTimer(this, QStringLiteral("Timer_SeekBar"), 300);
+    Timer_Time = NewTimer(this, QStringLiteral("Timer_Time"), 30);
+    Timer_IsPlay = NewTimer(this, QStringLiteral("Timer_IsPlay"), 500);
     Timer_IsPlay->setSingleShot(true);
     connect(Timer_SeekBar, &QTimer::timeout, this, [this] { Timer_SeekBarTimer(Timer_SeekBar); });
     connect(Timer_Time, &QTimer::timeout, this, &TApp_MEDIAPlayer::Timer_TimeTimer);
     connect(Timer_IsPlay, &QTimer::timeout, this, &TApp_MEDIAPlayer::Timer_IsPlayTimer);
 
-    connect(TrackBar_Seek, &TMyTrackBar::LeftReleased, this, &TApp_MEDIAPlayer::SeekBarReleased);
-    connect(barVolume, &QSlider::valueChanged, this, [this](int position) {
-        if (!IsChecked(u"actPlay_Mute"))
-            plyMedia()->SetVolume(position);
-    });
-    connect(barBalance, &QSlider::valueChanged, this, [this](int position) {
-        if (!barBalance->Touched() && position != 0 && BalanceSnap(position) == 0) {
-            barBalance->setValue(0);  // comes back here with 0
-            return;
-        }
-        plyMedia()->SetBalance(position);
-    });
-    // Small menus of the controls (made with the other menus).
-    auto menuOn = [this](QWidget *w, const QString &menu) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this, [this, w, menu](const QPoint &pos) {
-            if (QMenu *m = MenuNamed(menu))
-                m->popup(w->mapToGlobal(pos));
-        });
-    };
-    connect(TrackBar_Seek, &TMyTrackBar::ContextMenuRequested, this, [this](const QPoint &globalPos) {
-        if (QMenu *m = MenuNamed(QStringLiteral("mnuPlay_Repeat")))
-            m->popup(globalPos);
-    });
-    for (TMyTrackBar *bar : {barVolume, barBalance})
-        connect(bar, &TMyTrackBar::ContextMenuRequested, this, [this](const QPoint &globalPos) {
-            if (QMenu *m = MenuNamed(QStringLiteral("mnuVolume")))
-                m->popup(globalPos);
-        });
-    menuOn(lblTime, QStringLiteral("mnuTime"));
-    menuOn(Label_VideoSize, QStringLiteral("mnuZoom_UpDown"));
-    menuOn(pnlTop, QStringLiteral("mnuCustomize_ToolBar"));
-    menuOn(pnlBottom, QStringLiteral("mnuCustomize_ToolBar"));
+    ConnectSoundBars(*this);
+    ConnectControlMenus(*this);
     // Input over the video area and the information panel is the window's: the application's
     // event filter (installed at the end of the constructor) sees it first.
-}
-
-void TApp_MEDIAPlayer::HookControlBar()
-{
-    if (ToolBar_Main) {
-        pnlTop->layout()->addWidget(ToolBar_Main);
-        ToolBar_Main->setMovable(false);
-        ToolBar_Main->show();
-        pnlTop->setFixedHeight(ToolBar_Main->sizeHint().height() + 1);
-    }
-    if (ToolBar_Play) {
-        auto *row = qobject_cast<QBoxLayout *>(pnlBottom->layout()->itemAt(1)->layout());
-        row->insertWidget(0, ToolBar_Play);
-        ToolBar_Play->setMovable(false);
-        ToolBar_Play->show();
-        // Holding the left button on a frame button repeats the step (the application's event
-        // filter reads the mark).
-        for (QAction *item : ToolBar_Play->actions()) {
-            const QString name = item->objectName();
-            if (name != QLatin1String("btnPlay_FrameBack") && name != QLatin1String("btnPlay_FrameNext"))
-                continue;
-            if (QWidget *button = ToolBar_Play->widgetForAction(item))
-                button->setProperty("FrameDirection", name.endsWith(QLatin1String("Back")) ? -1 : 1);
-        }
-    }
 }
 
 QMenu *TApp_MEDIAPlayer::MenuNamed(const QString &name) const { return findChild<QMenu *>(name); }
@@ -360,7 +353,6 @@ void TApp_MEDIAPlayer::CreateVideoDisplay()
     parts.savedIndex = [this] { return Transport->SavedIndex; };
     Display = new TMyVideoDisplay(std::move(parts), this);
     Display->AttachCommands();
-    OnZoomWheel = [this](int delta) { Execute(delta > 0 ? u"actZoom_Up" : u"actZoom_Down"); };
 }
 
 QAction *TApp_MEDIAPlayer::Command(QStringView name) const { return Commands->Action(name); }
@@ -372,10 +364,6 @@ bool TApp_MEDIAPlayer::IsChecked(QStringView name) const
 }
 
 bool TApp_MEDIAPlayer::Execute(QStringView name) { return Commands->Execute(name); }
-
-void TApp_MEDIAPlayer::DisableUserInput() { Busy->Enter(); }
-
-bool TApp_MEDIAPlayer::EnableUserInput() { return Busy->Leave(); }
 
 void TApp_MEDIAPlayer::closeEvent(QCloseEvent *event)
 {
@@ -412,7 +400,7 @@ void TApp_MEDIAPlayer::CloseWindowSteps()
     // A file still waiting for its first frame is given up: the program ends without waiting.
     if (plyMedia()->Opening())
         plyMedia()->Close();
-    DisableUserInput();
+    Busy->Enter();  // user input stays off for good
     if (isMinimized() || isMaximized())
         showNormal();
     Display->LeaveFullScreenForClose();

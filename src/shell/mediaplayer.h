@@ -10,6 +10,9 @@
 //                                      wallpaper mode
 //   TMyOpener         opener.h         OpenPaths, the open histories and dialogs, saving the list
 //   TMyPlayerBinding  playerbinding.h  captions and the tag work of the playing entry
+//   TMyPlaylistHost   playlisthost.h   the playlist window made on first need, its port and its
+//                                      settings, its tag work paused around an opening
+//   TMyInfoPanel      infopanel.h      the information panel pnlInfo and its labels
 //   TMyPlayerSignals  engine/playersignals.h  the playback component's events as signals
 //
 // The window's own code, by part:
@@ -18,9 +21,11 @@
 //   mediaplayer_keys.cpp       keys, mouse, wheel, gestures
 //   mediaplayer_menus.cpp      menus and tool bars
 //   mediaplayer_open.cpp       the opener's host: progress captions, drops
-//   mediaplayer_playlist.cpp   the playlist window and its port
+//   mediaplayer_playlist.cpp   the playlist host made, the items standing in for that window's
+//                              commands and menus
 //   mediaplayer_settings.cpp   the settings pass
-//   mediaplayer_transport.cpp  the transport commands, seek bar, time display, information panel
+//   mediaplayer_transport.cpp  the transport commands, seek bar, time display, the file's
+//                              particulars in the information panel
 //   mediaplayer_wallvideo.cpp  the video owner's host and the wallpaper command
 //   mediaplayer_words.cpp      the panel's command words
 
@@ -32,7 +37,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -55,7 +59,7 @@ class TMySendTo;
 class TMyParam;
 class TMyPlayerBinding;
 class TApp_MEDIAPlaylist;
-class TMyPlayerPort;
+class TMyPlaylistHost;
 class TMyTransport;
 class TMyVideoArea;
 class TMyVideoDisplay;
@@ -64,6 +68,7 @@ class TMyFileOperations;
 class TMyFileCmdHost;
 class T_MyMenuVisibleList;
 class T_MyToolBarList;
+class TMyInfoPanel;
 
 class TApp_MEDIAPlayer : public QMainWindow {
     Q_OBJECT
@@ -123,9 +128,6 @@ public:
     TMyTransport *Transport = nullptr;
     // Which window the video is drawn into, and the sub-player (videoowner.h).
     TMyVideoOwner *VideoOwner = nullptr;
-    // Rename, move, copy and trash of the files behind entries, with their dialogs
-    // (shellint/fileoperations.h; the window's side in mediaplayer_fileops.cpp).
-    TMyFileOperations *FileOps = nullptr;
 
     QToolBar *ToolBar_Main = nullptr;
     QToolBar *ToolBar_Play = nullptr;
@@ -133,23 +135,14 @@ public:
     // (widgets/menuvisibles.h, widgets/toolbarlayouts.h).
     T_MyMenuVisibleList *MenuVisibles = nullptr;
     T_MyToolBarList *ToolBarLayouts = nullptr;
-    // The menus (objectName = the component name). mnuMain holds the menu bar's items.
+    // The menus (objectName = the component name). mnuMain holds the menu bar's items. The
+    // small menus are reached by MenuNamed: mnuFile (the open buttons' right button), the open
+    // histories mnuFile_HistoryOpenFile, mnuFile_HistoryOpenFolder and
+    // mnuFile_HistoryOpenThisFolder (rebuilt on historiesChanged; an item opens its path),
+    // mnuPlay_Rate, mnuPlay_Repeat, mnuZoom_UpDown, mnuVolume, mnuTime, mnuCustomize_ToolBar and
+    // mnuWindow (empty; filled on opening by the window list).
     QMenu *mnuMain = nullptr;
     QMenu *mnuPopup = nullptr;  // the window's context menu
-    QMenu *mnuFile = nullptr;   // the open buttons' right button
-    // The open histories, rebuilt on historiesChanged; an item opens its path.
-    QMenu *mnuFile_HistoryOpenFile = nullptr;
-    QMenu *mnuFile_HistoryOpenFolder = nullptr;
-    QMenu *mnuFile_HistoryOpenThisFolder = nullptr;
-    QMenu *mnuPlay_Rate = nullptr;
-    QMenu *mnuPlay_Repeat = nullptr;
-    QMenu *mnuZoom_UpDown = nullptr;
-    QMenu *mnuVolume = nullptr;
-    QMenu *mnuTime = nullptr;
-    QMenu *mnuCustomize_ToolBar = nullptr;
-    QMenu *mnuWindow = nullptr;  // empty; filled on opening by the window list
-    // The two "送る(&N)" items; the target is the media file that opened last.
-    TMySendTo *SendTo = nullptr;
     // An item of mnuMain, mnuPopup or a small menu by component name (without regard to case;
     // the main menu first, then the context menu, then the small menus); a TMyCommandItem
     // unless it is a separator. Null when there is none.
@@ -160,15 +153,12 @@ public:
     // The playlist window's command of a name (without "App_MEDIAPlaylist."); until that window
     // exists, a disabled stand-in with the catalogue's caption.
     QAction *PlaylistCommand(QStringView name) const;
-    std::unique_ptr<TMySaveFileDialog> dlgSelectGrfFile;
 
     // --- components and transport (mediaplayer.cpp, mediaplayer_transport.cpp,
     // mediaplayer_events.cpp, mediaplayer_keys.cpp) ---
     // The panels around the video area, top to bottom; component names are their objectNames.
     QWidget *pnlTop = nullptr;
-    QWidget *pnlInfo = nullptr;
-    QLabel *Label_FileName = nullptr, *Label_Title = nullptr, *Label_Artist = nullptr, *Label_Album = nullptr,
-           *Label_FileInfo = nullptr;
+    TMyInfoPanel *pnlInfo = nullptr;  // the file name, tags and particulars (infopanel.h)
     QWidget *pnlBottom = nullptr;
     QWidget *pnlSeek = nullptr;
     QWidget *Panel_Seek = nullptr;
@@ -202,8 +192,6 @@ public:
     static QString PropertyProgram();
     // Whether the screen saver is held off now.
     bool ScreenSaverInhibited() const;
-    // The wheel without the right button: zoom (set by the zoom code; delta > 0 is up).
-    std::function<void(int delta)> OnZoomWheel;
     // Runs the first key binding of a plain key; true when one ran (tests call it too).
     bool DispatchBoundKey(int qtKey, Qt::KeyboardModifiers modifiers);
     // A key of the playlist window's grid: a bound key's press is consumed and its command runs
@@ -215,12 +203,11 @@ public:
     // --- video display (videodisplay.h): layout, zoom, full screen and max zoom ---
     TMyVideoDisplay *Display = nullptr;
 
-    // --- playlist window --- (mediaplayer_playlist.cpp)
-    // The playlist window, made once the player window is on the screen or when something needs
-    // it first (PlaylistWindow()), whichever comes first; null until then. It reaches the player
-    // through PlaylistPort, which the player window makes with itself.
-    TApp_MEDIAPlaylist *App_MEDIAPlaylist = nullptr;
-    TMyPlayerPort *PlaylistPort = nullptr;
+    // --- playlist window --- (playlisthost.h; the window's side in mediaplayer_playlist.cpp)
+    // The playlist window is made once the player window is on the screen or when something
+    // needs it first (PlaylistWindow()), whichever comes first; PlaylistHost->Window() is null
+    // until then. It reaches the player through the host's port.
+    TMyPlaylistHost *PlaylistHost = nullptr;
     // The playlist window, made now when it does not exist yet.
     TApp_MEDIAPlaylist *PlaylistWindow();
 
@@ -241,33 +228,15 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // --- called by the window itself ---
-    // A rename notice: entries naming the old path name the new one; the playing one closes and
-    // continues at the same second under its new name.
-    void RenameEntries(const QString &oldPath, const QString &newPath);
-    void DisableUserInput();
-    // True when the count is still above zero.
-    bool EnableUserInput();
-
     // --- menus and tool bars (mediaplayer_menus.cpp) ---
     // The menus (main menu, context menu, the small menus) bound to the commands.
     void CreateMenus();
     // The two tool bars, filled with their buttons; the window's layout places them.
     void CreateToolBars();
-    // The buttons that show menus of the playlist window get them (once that window exists).
-    void AttachPlaylistMenus();
     // The menus and tool bars registered with the customisation, once they are complete; the
     // playlist window's when it is made.
     void RegisterCustomisation();
-    void RegisterPlaylistCustomisation();
-    // Disables the commands no handler serves yet (the sub-menu holders excepted), and keeps
-    // them disabled until one is attached. Run at the end of CreateToolBars.
-    void DisableUnhandledCommands();
-    // Refills the three history menus from the histories.
-    void RebuildHistoryMenus();
-    // The debug menu's graph files: write the playing graph, or open and play a graph file.
-    void actTest_CreateGrfFileExecute(QObject *sender);
-    void actTest_LoadGrfFileExecute(QObject *sender);
+    void RegisterPlaylistCustomisation(TApp_MEDIAPlaylist *list);
     void Timer_IsPlayTimer();
     // The playback component's events, installed by the window.
     void MediaOpen();
@@ -283,13 +252,7 @@ private:
 
     // The reset after an exception reached the application: one box, then the no-media state.
     void ApplicationException(const QString &message, bool fromPlayer);
-    void CreatePlaylistPort();
-    void CreatePlaylistWindow();
-    void KeepPlaylistSettings(TMyIniFile &ini);
-    // Around an opening: the background tag work pauses before the list changes, and the
-    // window shows the new list (sort state reset) and starts the work again once it is loaded.
-    void PlaylistListReplacing();
-    void PlaylistListLoaded();
+    void CreatePlaylistHost();
 
     void CreateVideoOwner();  // mediaplayer_wallvideo.cpp
     void CreateTransport();
@@ -301,18 +264,12 @@ private:
     void CreateControls();
     void InstallPlayerEvents();
     void AttachTransportCommands();
-    void HookControlBar();
     void CloseWindowSteps();
     void RateExecute(QObject *sender);
-    void RepeatExecute(QObject *sender);
     void ListDelExecute();
-    void FilePropertyExecute();
     void TimeVerboseExecute();
-    void SeekBarReleased(const QPoint &pos, bool wasThumbHold);
     void ShowOrHideBars();
     void AskMediaError(int index, const QString &path);
-    // The panel, caption and time describe the current entry, which did not open.
-    void ShowEntryThatFailed(const QString &path);
     // True while the entry at index is still the current one and holds path.
     bool IsCurrentEntry(int index, const QString &path);
     void SetScreenSaverInhibited(bool on);
@@ -320,6 +277,13 @@ private:
     bool HandleMouseEvent(QObject *watched, QEvent *event);
     void ResetToNoMedia();
     std::unique_ptr<TMyFileCmdHost> m_fileHost;
+    // Rename, move, copy and trash of the files behind entries, with their dialogs
+    // (shellint/fileoperations.h; the window's side in mediaplayer_fileops.cpp).
+    TMyFileOperations *FileOps = nullptr;
+    // The two "送る(&N)" items; the target is the media file that opened last.
+    TMySendTo *SendTo = nullptr;
+    // The debug menu's graph file dialog.
+    std::unique_ptr<TMySaveFileDialog> dlgSelectGrfFile;
     platform::ScreenSaverInhibitor *m_inhibitor = nullptr;
     platform::SleepWatcher *m_sleepWatcher = nullptr;
     bool m_gestureActive = false;
@@ -336,9 +300,6 @@ private:
     bool m_popupForPlaylist = false;
     // 1 from the end of creation until the window starts closing.
     int Alive = 0;
-    // The playlist window's part of the settings read before that window was made (kept in a
-    // settings object of its own, applied when the window is made).
-    std::unique_ptr<TMyIniFile> m_pendingPlaylistSettings;
 };
 
 // The paths of the local files among dropped URLs, in order.

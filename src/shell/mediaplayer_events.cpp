@@ -11,7 +11,9 @@
 #include "playlist/playerport.h"
 #include "shell/appguard.h"
 #include "shell/apptitle.h"
+#include "shell/infopanel.h"
 #include "shell/playerbinding.h"
+#include "shell/playlisthost.h"
 #include "shell/startup.h"
 #include "shell/transport.h"
 #include "shell/videoarea.h"
@@ -30,6 +32,23 @@
 #include <QTimer>
 
 #include <algorithm>
+
+namespace {
+
+// The panel, caption and time describe the current entry, which did not open.
+void ShowEntryThatFailed(TApp_MEDIAPlayer &w, const QString &path)
+{
+    // The question names this file: what the window shows must not be the one played before.
+    w.PlayerBinding->ShowCurrentMedia();
+    const TMyShownTags tags = CurrentEntryTags(*w.plyMedia());
+    w.pnlInfo->ShowEntry(path, tags);
+    w.pnlInfo->ClearFileInfo();
+    w.Timer_SeekBar->stop();
+    w.Timer_Time->stop();
+    w.lblTime->clear();
+}
+
+} // namespace
 
 void TApp_MEDIAPlayer::InstallPlayerEvents()
 {
@@ -88,10 +107,7 @@ void TApp_MEDIAPlayer::MediaOpen()
     Label_VideoSize->setVisible(p->HasVideo());
     PlayerBinding->ShowCurrentMedia();  // the hint (and the caption until playback starts)
     const TMyShownTags tags = CurrentEntryTags(*p);
-    Label_FileName->setText(ShownText(p->FileName()));
-    Label_Title->setText(tags.Title);
-    Label_Artist->setText(tags.Artist);
-    Label_Album->setText(tags.Album);
+    pnlInfo->ShowEntry(ShownText(p->FileName()), tags);
     if (IsChecked(u"actPlay_Mute"))
         p->SetVolume(0);
     ShowOrHideBars();
@@ -163,7 +179,7 @@ void TApp_MEDIAPlayer::AskMediaError(int index, const QString &path)
     TMyDSPlayer *p = plyMedia();
     if (Alive == 0 || !IsCurrentEntry(index, path))
         return;  // the list or the entry changed meanwhile
-    ShowEntryThatFailed(path);
+    ShowEntryThatFailed(*this, path);
     const int answer = MsgBoxYesNoCancel(QStringLiteral("%1\rは再生できません。リストから削除しますか").arg(path));
     // A list handed over while the question waited (a second start) is left as it is: neither
     // the deletion nor the move to the next entry is about it.
@@ -182,21 +198,6 @@ void TApp_MEDIAPlayer::AskMediaError(int index, const QString &path)
     }
 }
 
-void TApp_MEDIAPlayer::ShowEntryThatFailed(const QString &path)
-{
-    // The question names this file: what the window shows must not be the one played before.
-    PlayerBinding->ShowCurrentMedia();
-    const TMyShownTags tags = CurrentEntryTags(*plyMedia());
-    Label_FileName->setText(path);
-    Label_Title->setText(tags.Title);
-    Label_Artist->setText(tags.Artist);
-    Label_Album->setText(tags.Album);
-    Label_FileInfo->clear();
-    Timer_SeekBar->stop();
-    Timer_Time->stop();
-    lblTime->clear();
-}
-
 bool TApp_MEDIAPlayer::IsCurrentEntry(int index, const QString &path)
 {
     TMyDSPlayer *p = plyMedia();
@@ -205,16 +206,15 @@ bool TApp_MEDIAPlayer::IsCurrentEntry(int index, const QString &path)
 
 void TApp_MEDIAPlayer::MediaDeleted()
 {
-    if (PlaylistPort)
-        PlaylistPort->NotifyListChanged();  // the playlist window's grid, unless busy
+    if (PlaylistHost)
+        PlaylistHost->Port()->NotifyListChanged();  // the playlist window's grid, unless busy
     if (plyMedia()->EntryCount() > 0)
         return;
     setWindowTitle(AppTitle());
     SetApplicationTitle(AppTitle());
     setToolTip(QString());
     // Nothing is left to describe: the panel no longer names the file that went last.
-    for (QLabel *label : {Label_FileName, Label_Title, Label_Artist, Label_Album, Label_FileInfo})
-        label->clear();
+    pnlInfo->Clear();
     Timer_TimeTimer();
 }
 
@@ -279,8 +279,8 @@ void TApp_MEDIAPlayer::mnuPopupPopup()
         listItem->SetOwnCaption(m_popupForPlaylist ? QStringLiteral("プレイヤーを表示(&P)") : QStringLiteral("リストを表示(&L)"));
     m_popupForPlaylist = false;
     // The searches by tag field follow the media they would look up.
-    if (App_MEDIAPlaylist)
-        App_MEDIAPlaylist->SearchCommandStates();
+    if (TApp_MEDIAPlaylist *list = PlaylistHost->Window())
+        list->SearchCommandStates();
 }
 
 bool TApp_MEDIAPlayer::TargetsPlayingMedia() const

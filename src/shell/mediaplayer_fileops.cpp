@@ -7,6 +7,7 @@
 #include "lists/fileutils.h"
 #include "playlist/mediaplaylist.h"
 #include "shell/playerbinding.h"
+#include "shell/playlisthost.h"
 #include "shell/transport.h"
 #include "shellint/fileoperations.h"
 #include "tags/mytag.h"
@@ -57,51 +58,54 @@ public:
     int NextIndex(int step) const override { return w->plyMedia()->NextIndex(step); }
     void EnterBusy() override { w->Busy->Enter(); }
     void LeaveBusy() override { w->Busy->Leave(); }
+    // The playlist window, null until it is made.
+    TApp_MEDIAPlaylist *List() const { return w->PlaylistHost->Window(); }
     void StopTagRefresh() override
     {
-        if (w->App_MEDIAPlaylist)
-            w->App_MEDIAPlaylist->StopTagRefresh();
+        if (TApp_MEDIAPlaylist *list = List())
+            list->StopTagRefresh();
     }
     void ResumeTagRefresh() override
     {
-        if (w->App_MEDIAPlaylist)
-            w->App_MEDIAPlaylist->ResumeTagRefresh();
+        if (TApp_MEDIAPlaylist *list = List())
+            list->ResumeTagRefresh();
     }
     void RepaintList() override { Q_EMIT w->playlistChanged(); }
     void RefreshList(bool resetSort) override
     {
-        if (!w->App_MEDIAPlaylist)
+        TApp_MEDIAPlaylist *list = List();
+        if (!list)
             return;
-        w->App_MEDIAPlaylist->RefreshList(resetSort);
-        w->App_MEDIAPlaylist->celPlaylistClick();
+        list->RefreshList(resetSort);
+        list->celPlaylistClick();
     }
     void ClearSortState() override
     {
-        if (w->App_MEDIAPlaylist)
-            w->App_MEDIAPlaylist->ClearSortState();
+        if (TApp_MEDIAPlaylist *list = List())
+            list->ClearSortState();
     }
     void ShowCaption(const QString &text) override
     {
         w->setWindowTitle(text);
-        if (w->App_MEDIAPlaylist && w->App_MEDIAPlaylist->isVisible())
-            w->App_MEDIAPlaylist->setWindowTitle(text);
+        if (TApp_MEDIAPlaylist *list = List(); list && list->isVisible())
+            list->setWindowTitle(text);
     }
     void ResetCaptions() override
     {
         w->PlayerBinding->ShowCurrentMedia();
-        if (w->App_MEDIAPlaylist)
-            w->App_MEDIAPlaylist->ResetStatusCaption();
+        if (TApp_MEDIAPlaylist *list = List())
+            list->ResetStatusCaption();
     }
-    QWidget *DialogOwner() const override { return PlaylistActive() ? static_cast<QWidget *>(w->App_MEDIAPlaylist) : w; }
+    QWidget *DialogOwner() const override { return PlaylistActive() ? static_cast<QWidget *>(List()) : w; }
     bool PlaylistActive() const override
     {
-        return w->App_MEDIAPlaylist && QApplication::activeWindow() == w->App_MEDIAPlaylist;
+        return List() && QApplication::activeWindow() == List();
     }
     QList<int> SelectedRows() const override
     {
         QList<int> rows;
         int first = 0, last = -1;
-        if (w->App_MEDIAPlaylist && w->App_MEDIAPlaylist->SelectedRange(first, last)) {
+        if (List() && List()->SelectedRange(first, last)) {
             for (int i = first; i <= last; ++i)
                 rows << i;
         }

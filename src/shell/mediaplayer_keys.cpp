@@ -6,6 +6,7 @@
 #include "custom/keybindings.h"
 #include "custom/keycodes.h"
 #include "engine/dsplayer.h"
+#include "shell/infopanel.h"
 #include "shell/transport.h"
 #include "shell/videoarea.h"
 #include "shell/videodisplay.h"
@@ -226,8 +227,8 @@ bool TApp_MEDIAPlayer::HandleMouseEvent(QObject *watched, QEvent *event)
             return false;
         if (wheel->buttons() & Qt::RightButton)
             Transport->Skip(delta > 0 ? -1 : +1);
-        else if (OnZoomWheel)
-            OnZoomWheel(delta);
+        else
+            Execute(delta > 0 ? u"actZoom_Up" : u"actZoom_Down");
         return true;
     }
     // The window's own surface: the video, the information panel and the background. Buttons,

@@ -8,6 +8,7 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/opener.h"
 #include "shell/playermenus.h"
+#include "shell/playlisthost.h"
 #include "shellint/mysendto.h"
 #include "shellint/myfiledialogs.h"
 #include "shellint/mysearchlist.h"
@@ -59,6 +60,85 @@ QMenu *NewMenu(const QString &name, QWidget *parent)
     return menu;
 }
 
+// Disables the commands no handler serves yet (the sub-menu holders excepted), and keeps them
+// disabled until one is attached.
+void DisableUnhandledCommands(TApp_MEDIAPlayer &w)
+{
+    for (const QString &name : w.Commands->Unhandled()) {
+        if (IsHolder(name))
+            continue;
+        QAction *command = w.Command(name);
+        command->setEnabled(false);
+        if (command->property("tavioUnhandledGuard").toBool())
+            continue;
+        command->setProperty("tavioUnhandledGuard", true);
+        // Availability refreshes enable commands by rule; one without handler stays off.
+        QObject::connect(command, &QAction::changed, &w, [&w, command] {
+            if (command->isEnabled() && w.Commands->Unhandled().contains(command->objectName()))
+                command->setEnabled(false);
+        });
+    }
+}
+
+// Refills the three history menus from the histories.
+void RebuildHistoryMenus(TApp_MEDIAPlayer &w)
+{
+    struct HistoryMenu {
+        QMenu *menu;
+        const TMyOpenHistory *history;
+        void (TMyOpener::*open)(const QString &);
+    };
+    const HistoryMenu menus[] = {
+        {w.MenuNamed(QStringLiteral("mnuFile_HistoryOpenFile")), &w.Opener->HistoryOpenFile,
+         &TMyOpener::OpenFileHistory},
+        {w.MenuNamed(QStringLiteral("mnuFile_HistoryOpenFolder")), &w.Opener->HistoryOpenFolder,
+         &TMyOpener::OpenFolderHistory},
+        {w.MenuNamed(QStringLiteral("mnuFile_HistoryOpenThisFolder")), &w.Opener->HistoryOpenThisFolder,
+         &TMyOpener::OpenThisFolderHistory},
+    };
+    for (const HistoryMenu &h : menus) {
+        if (!h.menu)
+            continue;
+        for (QAction *old : h.menu->actions()) {
+            h.menu->removeAction(old);
+            old->deleteLater();  // an item may be the one being triggered
+        }
+        int index = 0;
+        for (const QString &path : h.history->Items()) {
+            // Items made at run time carry "__" names, which the customisation leaves alone.
+            QAction *item = h.menu->addAction(HistoryMenuCaption(path));
+            item->setObjectName(QStringLiteral("__History%1").arg(index++));
+            const auto open = h.open;
+            TMyOpener *opener = w.Opener;
+            QObject::connect(item, &QAction::triggered, opener, [opener, open, path] { (opener->*open)(path); });
+        }
+    }
+}
+
+// The debug menu's graph files: write the playing graph, or open and play a graph file.
+void CreateGrfFile(TMySaveFileDialog &dialog, TMyDSPlayer &player, QObject *sender)
+{
+    dialog.Options |= ofOverwritePrompt;
+    if (sender && !dialog.Execute())
+        return;
+    if (dialog.FileName.isEmpty())
+        return;
+    dialog.InitialDir = ExtractFilePath(dialog.FileName);
+    player.SaveGraph(dialog.FileName);
+}
+
+void LoadGrfFile(TMySaveFileDialog &dialog, TMyDSPlayer &player, QObject *sender)
+{
+    dialog.Options &= ~TOpenOptions(ofOverwritePrompt);
+    // The same dialog, run as an open dialog.
+    if (sender && !dialog.TMyOpenFileDialog::Execute())
+        return;
+    if (dialog.FileName.isEmpty())
+        return;
+    dialog.InitialDir = ExtractFilePath(dialog.FileName);
+    player.OpenAndPlay(dialog.FileName);
+}
+
 } // namespace
 
 void TApp_MEDIAPlayer::CreateMenus()
@@ -83,17 +163,9 @@ void TApp_MEDIAPlayer::CreateMenus()
     auto menu = [this](const char16_t *name) { return findChild<QMenu *>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly); };
     mnuMain = menu(u"mnuMain");
     mnuPopup = menu(u"mnuPopup");
-    mnuFile = menu(u"mnuFile");
-    mnuPlay_Rate = menu(u"mnuPlay_Rate");
-    mnuPlay_Repeat = menu(u"mnuPlay_Repeat");
-    mnuZoom_UpDown = menu(u"mnuZoom_UpDown");
-    mnuVolume = menu(u"mnuVolume");
-    mnuTime = menu(u"mnuTime");
-    mnuCustomize_ToolBar = menu(u"mnuCustomize_ToolBar");
-    mnuFile_HistoryOpenFile = NewMenu(QStringLiteral("mnuFile_HistoryOpenFile"), this);
-    mnuFile_HistoryOpenFolder = NewMenu(QStringLiteral("mnuFile_HistoryOpenFolder"), this);
-    mnuFile_HistoryOpenThisFolder = NewMenu(QStringLiteral("mnuFile_HistoryOpenThisFolder"), this);
-    mnuWindow = NewMenu(QStringLiteral("mnuWindow"), this);
+    for (const char16_t *name : {u"mnuFile_HistoryOpenFile", u"mnuFile_HistoryOpenFolder",
+                                 u"mnuFile_HistoryOpenThisFolder", u"mnuWindow"})
+        NewMenu(QString::fromUtf16(name), this);
 
     menuBar()->clear();
     menuBar()->setPalette(PlainPalette());
@@ -125,8 +197,8 @@ void TApp_MEDIAPlayer::CreateMenus()
     SendTo->AddHostMenuItem(MenuItem(u"mniPSendTo"));
     SendTo->RebuildSendToMenus();
 
-    connect(Opener, &TMyOpener::historiesChanged, this, &TApp_MEDIAPlayer::RebuildHistoryMenus);
-    RebuildHistoryMenus();
+    connect(Opener, &TMyOpener::historiesChanged, this, [this] { RebuildHistoryMenus(*this); });
+    RebuildHistoryMenus(*this);
 
     // The debug menu: graph files, and two switches only checked here (the log reads them).
     dlgSelectGrfFile = std::make_unique<TMySaveFileDialog>(this);
@@ -134,8 +206,10 @@ void TApp_MEDIAPlayer::CreateMenus()
     dlgSelectGrfFile->Filter = QStringLiteral("GRF|*.grf|すべて|*.*");
     dlgSelectGrfFile->DefaultExt = QStringLiteral("grf");
     dlgSelectGrfFile->InitialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    Commands->Attach(u"actTest_CreateGrfFile", [this](QObject *sender) { actTest_CreateGrfFileExecute(sender); });
-    Commands->Attach(u"actTest_LoadGrfFile", [this](QObject *sender) { actTest_LoadGrfFileExecute(sender); });
+    Commands->Attach(u"actTest_CreateGrfFile",
+                     [this](QObject *sender) { CreateGrfFile(*dlgSelectGrfFile, *plyMedia(), sender); });
+    Commands->Attach(u"actTest_LoadGrfFile",
+                     [this](QObject *sender) { LoadGrfFile(*dlgSelectGrfFile, *plyMedia(), sender); });
     Commands->Attach(u"Action_Debug_MessageMode", [](QObject *) {});
     Commands->Attach(u"Action_Debug_DispEvent", [](QObject *) {});
 }
@@ -154,44 +228,14 @@ void TApp_MEDIAPlayer::CreateToolBars()
     ToolBar_Main->setObjectName(QStringLiteral("ToolBar_Main"));
     ToolBar_Main->setPalette(PlainPalette());
     BuildToolBar(ToolBar_Main, MainToolBarTable(), lookup, menus, QSize(25, 24));
-    SetRightButtonMenu(ToolBar_Main, mnuCustomize_ToolBar);
+    SetRightButtonMenu(ToolBar_Main, MenuNamed(QStringLiteral("mnuCustomize_ToolBar")));
     ToolBar_Main->hide();  // until the window places it
     ToolBar_Play = new QToolBar(this);
     ToolBar_Play->setObjectName(QStringLiteral("ToolBar_Play"));
     ToolBar_Play->setPalette(PlainPalette());
     BuildToolBar(ToolBar_Play, PlayToolBarTable(), lookup, menus, QSize(25, 25));
     ToolBar_Play->hide();
-    DisableUnhandledCommands();
-}
-
-void TApp_MEDIAPlayer::AttachPlaylistMenus()
-{
-    // The buttons were made before the playlist window; its menus join them now.
-    const TMyMenuLookup menus = [this](QStringView name) -> QMenu * {
-        if (!name.startsWith(kPlaylistCommandPrefix) || !App_MEDIAPlaylist)
-            return nullptr;
-        return App_MEDIAPlaylist->findChild<QMenu *>(name.mid(kPlaylistCommandPrefix.size()).toString());
-    };
-    const struct {
-        QToolBar *bar;
-        std::span<const TMyToolEntry> table;
-        QSize buttonSize;
-    } bars[] = {{ToolBar_Main, MainToolBarTable(), QSize(25, 24)}, {ToolBar_Play, PlayToolBarTable(), QSize(25, 25)}};
-    for (const auto &b : bars) {
-        const int registered = ToolBarLayouts ? ToolBarLayouts->IndexOf(b.bar) : -1;
-        for (const TMyToolEntry &e : b.table) {
-            if (!e.Menu.startsWith(kPlaylistCommandPrefix) && !e.Right.startsWith(kPlaylistCommandPrefix))
-                continue;
-            // Also for the buttons the tool bar customisation makes later.
-            const auto dress = [e, menus, size = b.buttonSize](QToolButton *button) {
-                SetToolButtonMenus(button, e, menus, size);
-            };
-            if (registered >= 0)
-                ToolBarLayouts->At(registered)->AddDress(e.Name, dress);
-            else if (QToolButton *button = FindToolButton(b.bar, e.Name))
-                dress(button);
-        }
-    }
+    DisableUnhandledCommands(*this);
 }
 
 void TApp_MEDIAPlayer::RegisterCustomisation()
@@ -205,9 +249,8 @@ void TApp_MEDIAPlayer::RegisterCustomisation()
     ToolBarLayouts->RegisterToolBar(QStringLiteral("プレイヤーのコントロールバー"), ToolBar_Play, form);
 }
 
-void TApp_MEDIAPlayer::RegisterPlaylistCustomisation()
+void TApp_MEDIAPlayer::RegisterPlaylistCustomisation(TApp_MEDIAPlaylist *list)
 {
-    TApp_MEDIAPlaylist *list = App_MEDIAPlaylist;
     const QString form = list->objectName();
     MenuVisibles->RegisterMenu(QStringLiteral("プレイリスト・ポップアップメニュー"), list->mnuPlayList, form);
     MenuVisibles->RegisterMenu(QStringLiteral("プレイリスト・ソートメニュー"), list->mnuSort, form);
@@ -246,8 +289,8 @@ QToolButton *TApp_MEDIAPlayer::ToolButton(QStringView name) const
 
 QAction *TApp_MEDIAPlayer::PlaylistCommand(QStringView name) const
 {
-    if (App_MEDIAPlaylist)
-        if (QAction *own = App_MEDIAPlaylist->Command(name))
+    if (TApp_MEDIAPlaylist *list = PlaylistHost ? PlaylistHost->Window() : nullptr)
+        if (QAction *own = list->Command(name))
             return own;
     const QString objectName = kPlaylistCommandPrefix.toString() + name.toString();
     auto *self = const_cast<TApp_MEDIAPlayer *>(this);
@@ -262,77 +305,4 @@ QAction *TApp_MEDIAPlayer::PlaylistCommand(QStringView name) const
     standIn->setIcon(PlayerCommandIcon(def->Name));
     standIn->setEnabled(false);
     return standIn;
-}
-
-void TApp_MEDIAPlayer::DisableUnhandledCommands()
-{
-    for (const QString &name : Commands->Unhandled()) {
-        if (IsHolder(name))
-            continue;
-        QAction *command = Command(name);
-        command->setEnabled(false);
-        if (command->property("tavioUnhandledGuard").toBool())
-            continue;
-        command->setProperty("tavioUnhandledGuard", true);
-        // Availability refreshes enable commands by rule; one without handler stays off.
-        connect(command, &QAction::changed, this, [this, command] {
-            if (command->isEnabled() && Commands->Unhandled().contains(command->objectName()))
-                command->setEnabled(false);
-        });
-    }
-}
-
-void TApp_MEDIAPlayer::RebuildHistoryMenus()
-{
-    struct HistoryMenu {
-        QMenu *menu;
-        const TMyOpenHistory *history;
-        void (TMyOpener::*open)(const QString &);
-    };
-    const HistoryMenu menus[] = {
-        {mnuFile_HistoryOpenFile, &Opener->HistoryOpenFile, &TMyOpener::OpenFileHistory},
-        {mnuFile_HistoryOpenFolder, &Opener->HistoryOpenFolder, &TMyOpener::OpenFolderHistory},
-        {mnuFile_HistoryOpenThisFolder, &Opener->HistoryOpenThisFolder, &TMyOpener::OpenThisFolderHistory},
-    };
-    for (const HistoryMenu &h : menus) {
-        if (!h.menu)
-            continue;
-        for (QAction *old : h.menu->actions()) {
-            h.menu->removeAction(old);
-            old->deleteLater();  // an item may be the one being triggered
-        }
-        int index = 0;
-        for (const QString &path : h.history->Items()) {
-            // Items made at run time carry "__" names, which the customisation leaves alone.
-            QAction *item = h.menu->addAction(HistoryMenuCaption(path));
-            item->setObjectName(QStringLiteral("__History%1").arg(index++));
-            const auto open = h.open;
-            connect(item, &QAction::triggered, Opener, [this, open, path] { (Opener->*open)(path); });
-        }
-    }
-}
-
-void TApp_MEDIAPlayer::actTest_CreateGrfFileExecute(QObject *sender)
-{
-    TMySaveFileDialog &dialog = *dlgSelectGrfFile;
-    dialog.Options |= ofOverwritePrompt;
-    if (sender && !dialog.Execute())
-        return;
-    if (dialog.FileName.isEmpty())
-        return;
-    dialog.InitialDir = ExtractFilePath(dialog.FileName);
-    plyMedia()->SaveGraph(dialog.FileName);
-}
-
-void TApp_MEDIAPlayer::actTest_LoadGrfFileExecute(QObject *sender)
-{
-    TMySaveFileDialog &dialog = *dlgSelectGrfFile;
-    dialog.Options &= ~TOpenOptions(ofOverwritePrompt);
-    // The same dialog, run as an open dialog.
-    if (sender && !dialog.TMyOpenFileDialog::Execute())
-        return;
-    if (dialog.FileName.isEmpty())
-        return;
-    dialog.InitialDir = ExtractFilePath(dialog.FileName);
-    plyMedia()->OpenAndPlay(dialog.FileName);
 }

@@ -7,6 +7,7 @@
 #include "lists/showntext.h"
 #include "playlist/mediaplaylist.h"
 #include "shell/opener.h"
+#include "shell/playlisthost.h"
 #include "shell/videoarea.h"
 #include "widgets/busycount.h"
 
@@ -26,18 +27,18 @@ void TApp_MEDIAPlayer::CreateOpener()
     host.player = plyMedia();
     host.busy = Busy;
     host.transport = Transport;
-    host.listReplacing = [this] { PlaylistListReplacing(); };
-    host.listLoaded = [this] { PlaylistListLoaded(); };
+    host.listReplacing = [this] { PlaylistHost->ListReplacing(); };
+    host.listLoaded = [this] { PlaylistHost->ListLoaded(); };
     // The playlist window shows the progress too (its own status reset brings its caption back).
     host.progress = [this](int count, const QString &name) {
         if (!name.isEmpty()) {
             setWindowTitle(QStringLiteral("[%1] %2").arg(count).arg(ShownText(name)));
-            if (App_MEDIAPlaylist)
-                App_MEDIAPlaylist->ShowPlayingCaption(count, name);
+            if (TApp_MEDIAPlaylist *list = PlaylistHost->Window())
+                list->ShowPlayingCaption(count, name);
         } else {
             setWindowTitle(QString());
-            if (App_MEDIAPlaylist)
-                App_MEDIAPlaylist->Timer_StatusReset->start();
+            if (TApp_MEDIAPlaylist *list = PlaylistHost->Window())
+                list->Timer_StatusReset->start();
         }
     };
     host.open = [this](const QStringList &paths, bool recordHistory) { OpenPaths(paths, recordHistory); };

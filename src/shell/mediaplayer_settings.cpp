@@ -8,6 +8,7 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/mediaopening.h"
 #include "shell/opener.h"
+#include "shell/playlisthost.h"
 #include "shell/transport.h"
 #include "shell/videozoom.h"
 #include "shellint/fileoperations.h"
@@ -81,12 +82,7 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini, bool hasStartupArguments)
     Execute(RendererCommandOfSetting(ini.ReadInteger(QStringLiteral("ZOOM"), QStringLiteral("Renderer"), 3),
                                      Command(u"Action_ZoomEVR")->isVisible()));
     ini.RestoreFormBounds(QString(), this);
-    if (App_MEDIAPlaylist) {
-        ini.RestoreFormBounds(QString(), App_MEDIAPlaylist);
-        App_MEDIAPlaylist->LoadSettings(ini);
-    } else {
-        KeepPlaylistSettings(ini);
-    }
+    PlaylistHost->LoadSettings(ini);
     setCheck(QStringLiteral("actList_OpenAdd"), ini.ReadBool(QStringLiteral("LIST"), QStringLiteral("Add"), false));
     for (const CheckSetting &c : kOptionChecks)
         setCheck(S(c.command), ini.ReadBool(S(c.section), S(c.key), c.defaultValue));
@@ -133,39 +129,13 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini, bool hasStartupArguments)
     }
 }
 
-void TApp_MEDIAPlayer::KeepPlaylistSettings(TMyIniFile &ini)
-{
-    // The sections the playlist window reads (its bounds, columns, find target, font, find
-    // history, its customised menus and tool bar), copied into a settings object that belongs
-    // to no file. A section kept empty stays there, empty.
-    auto kept = std::make_unique<TMyIniFile>(QString());
-    QStringList sections{QStringLiteral("Bounds"), QStringLiteral("LIST"), QStringLiteral("VIEW"),
-                         QStringLiteral("HISTORY_FIIND")};
-    TMyWStrings all;
-    ini.ReadSections(all);
-    for (const QString &section : all.ToStringList()) {
-        if (section.startsWith(QLatin1String("MENU_App_MEDIAPlaylist."), Qt::CaseInsensitive) ||
-            section.startsWith(QLatin1String("TOOLBAR_App_MEDIAPlaylist."), Qt::CaseInsensitive))
-            sections << section;
-    }
-    for (const QString &section : sections) {
-        if (!ini.SectionExists(section))
-            continue;
-        TMyWStrings lines;
-        ini.ReadSectionLines(section, lines);
-        kept->WriteSectionLines(section, lines);
-    }
-    m_pendingPlaylistSettings = std::move(kept);
-}
-
 void TApp_MEDIAPlayer::SaveSettings(TMyIniFile &ini)
 {
     if (BothShiftAndCtrl() || IsChecked(u"actOpt_NotSaveIni"))
         return;
     ini.WriteFormBounds(this);
     // A window closed before the playlist window was made still writes that window's part.
-    ini.WriteFormBounds(PlaylistWindow());
-    App_MEDIAPlaylist->SaveSettings(ini);
+    PlaylistHost->SaveSettings(ini);
     ini.WriteBool(QStringLiteral("LIST"), QStringLiteral("Add"), IsChecked(u"actList_OpenAdd"));
 
     ini.WriteBool(QStringLiteral("PLAY"), QStringLiteral("Mute"), IsChecked(u"actPlay_Mute"));

@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "platform/uihooks.h"
 #include "shell/commandwords.h"
+#include "shell/infopanel.h"
 #include "shell/playerbinding.h"
 #include "shell/playerwindowtexts.h"
 #include "shell/transport.h"
@@ -51,18 +52,19 @@ void ReleaseMouseCapture()
         grabber->releaseMouse();
 }
 
-} // namespace
-
-void TApp_MEDIAPlayer::SetPropertyProgram(const QString &program) { PropertyProgramSetting() = program; }
-QString TApp_MEDIAPlayer::PropertyProgram() { return PropertyProgramSetting(); }
-
-void TApp_MEDIAPlayer::AttachTransportCommands()
+// A command whose handler does not look at its sender.
+void AttachRun(TMyActionBuilder &commands, QStringView name, std::function<void()> run)
 {
-    auto on = [this](QStringView name, std::function<void()> run) {
-        Commands->Attach(name, [run = std::move(run)](QObject *) { run(); });
-    };
-    Commands->Attach(u"actPlay_PlayPause", [this](QObject *) {
-        TMyDSPlayer *p = plyMedia();
+    commands.Attach(name, [run = std::move(run)](QObject *) { run(); });
+}
+
+// Play and pause, the steps through the list, skips and frame steps: the playback component and
+// the transport, Shift making the step other than the plain one.
+void AttachPlayingCommands(TApp_MEDIAPlayer &w)
+{
+    const auto on = [&w](QStringView name, std::function<void()> run) { AttachRun(*w.Commands, name, std::move(run)); };
+    w.Commands->Attach(u"actPlay_PlayPause", [&w](QObject *) {
+        TMyDSPlayer *p = w.plyMedia();
         if (ShiftHeld()) {
             p->Close();
             if (p->WallVideo)
@@ -81,30 +83,116 @@ void TApp_MEDIAPlayer::AttachTransportCommands()
                 p->PlayIndex(p->NextIndex(0));
         }
     });
-    on(u"actPlay_Replay", [this] { plyMedia()->Replay(); });
-    on(u"actPlay_Back", [this] { plyMedia()->PlayBack(); });
-    on(u"actPlay_Next", [this] { plyMedia()->PlayNext(); });
-    on(u"actPlay_SkipBack", [this] { Transport->Skip(-1); });
-    on(u"actPlay_SkipNext", [this] { Transport->Skip(+1); });
-    on(u"actPlay_FrameBack", [this] { Transport->FrameStep(ShiftHeld() ? -5 : -1, false); });
-    on(u"actPlay_FrameNext", [this] { Transport->FrameStep(ShiftHeld() ? 5 : 1, false); });
-    on(u"actPlay_FrameBack10", [this] { Transport->FrameStep(ShiftHeld() ? -20 : -10, false); });
-    on(u"actPlay_FrameNext10", [this] { Transport->FrameStep(ShiftHeld() ? 20 : 10, false); });
-    auto secondStep = [this](double seconds) {
-        TMyDSPlayer *p = plyMedia();
+    on(u"actPlay_Replay", [&w] { w.plyMedia()->Replay(); });
+    on(u"actPlay_Back", [&w] { w.plyMedia()->PlayBack(); });
+    on(u"actPlay_Next", [&w] { w.plyMedia()->PlayNext(); });
+    on(u"actPlay_SkipBack", [&w] { w.Transport->Skip(-1); });
+    on(u"actPlay_SkipNext", [&w] { w.Transport->Skip(+1); });
+    on(u"actPlay_FrameBack", [&w] { w.Transport->FrameStep(ShiftHeld() ? -5 : -1, false); });
+    on(u"actPlay_FrameNext", [&w] { w.Transport->FrameStep(ShiftHeld() ? 5 : 1, false); });
+    on(u"actPlay_FrameBack10", [&w] { w.Transport->FrameStep(ShiftHeld() ? -20 : -10, false); });
+    on(u"actPlay_FrameNext10", [&w] { w.Transport->FrameStep(ShiftHeld() ? 20 : 10, false); });
+    auto secondStep = [&w](double seconds) {
+        TMyDSPlayer *p = w.plyMedia();
         if (!p->IsOpen())
             return;
         if (p->GetPlayState() == psRunning)
             p->Pause();
         p->SetPosition(std::clamp(p->Position() + seconds, 0.0, p->Duration()));
-        Timer_SeekBarTimer(nullptr);
-        Timer_TimeTimer();
+        w.Timer_SeekBarTimer(nullptr);
+        w.Timer_TimeTimer();
     };
     on(u"actPlay_FrameBack1Sec", [secondStep] { secondStep(ShiftHeld() ? -0.5 : -1.0); });
     on(u"actPlay_FrameNext1Sec", [secondStep] { secondStep(ShiftHeld() ? 0.5 : 1.0); });
-    on(u"actPlay_FrameCaptureBack", [this] { Transport->FrameStep(ShiftHeld() ? -5 : -1, true); });
-    on(u"actPlay_FrameCaptureNext", [this] { Transport->FrameStep(ShiftHeld() ? 5 : 1, true); });
-    on(u"actPlay_FrameCapturePause", [this] { Transport->FrameStep(0, true); });
+    on(u"actPlay_FrameCaptureBack", [&w] { w.Transport->FrameStep(ShiftHeld() ? -5 : -1, true); });
+    on(u"actPlay_FrameCaptureNext", [&w] { w.Transport->FrameStep(ShiftHeld() ? 5 : 1, true); });
+    on(u"actPlay_FrameCapturePause", [&w] { w.Transport->FrameStep(0, true); });
+}
+
+// A repeat mode chosen (the sender), or the checked one again (none): the player, the A-B
+// commands and the holder's image follow it.
+void RepeatExecute(TApp_MEDIAPlayer &w, QObject *sender)
+{
+    QAction *action = qobject_cast<QAction *>(sender);
+    if (!action || !w.Commands->Definition(action) || w.Commands->Definition(action)->GroupIndex == 0) {
+        action = nullptr;
+        for (const char16_t *name : kRepeatCommands)
+            if (w.IsChecked(name))
+                action = w.Command(name);
+        if (!action)
+            action = w.Command(kRepeatCommands[0]);
+    }
+    action->setChecked(true);
+    const int index = action->data().toInt();
+    w.plyMedia()->RepeatMode = index == 0 ? rmAll : rmOne;
+    if (QMenu *menu = w.MenuNamed(QStringLiteral("mnuPlay_Repeat")))
+        menu->setProperty("Tag", index);
+    const bool ab = w.IsChecked(u"actPlay_RepeatAB");
+    w.Transport->SetABRepeat(ab);
+    for (QStringView name : {u"actPlay_RepeatAB_Start", u"actPlay_RepeatAB_End", u"actPlay_RepeatAB_Reset"})
+        w.Command(name)->setEnabled(ab);
+    QAction *holder = w.Command(u"actPlay_Repeat");
+    holder->setIcon(action->icon());
+    if (const TMyCommandDef *def = w.Commands->Definition(action))
+        holder->setProperty("ImageIndex", def->ImageIndex);
+    ReleaseMouseCapture();
+}
+
+// The property window of the playing entry's file; with Shift the file opens in its program.
+void FilePropertyExecute(TApp_MEDIAPlayer &w)
+{
+    TMyDSPlayer *p = w.plyMedia();
+    if (p->ItemIndex < 0 || p->ItemIndex >= p->EntryCount())
+        return;
+    const QString path = p->Playlist()->Get(p->ItemIndex);
+    if (ShiftHeld()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return;
+    }
+    const QString program = TApp_MEDIAPlayer::PropertyProgram();
+    if (!program.isEmpty())
+        platform::StartProgram(program, PropertyArguments(path));
+}
+
+// The left button let go on the seek bar: a dropped thumb seeks there; a click skips beside the
+// thumb or seeks to the clicked second.
+void SeekBarReleased(TApp_MEDIAPlayer &w, const QPoint &pos, bool wasThumbHold)
+{
+    if (wasThumbHold) {
+        w.Transport->SeekTo(w.TrackBar_Seek->value());
+        if (!w.Timer_Time->isActive())
+            w.Timer_TimeTimer();
+        return;
+    }
+    const SeekBarClick click = SeekBarClickAt(w.TrackBar_Seek->Metrics(), pos.x());
+    switch (click.kind) {
+    case SeekBarClick::SkipBack:
+        w.Transport->Skip(-1);
+        break;
+    case SeekBarClick::SkipNext:
+        w.Transport->Skip(+1);
+        break;
+    case SeekBarClick::Position:
+        w.TrackBar_Seek->setValue(click.value);
+        w.Transport->SeekTo(click.value);
+        break;
+    }
+    // Paused, the display timers are off: the time shows the new place at once.
+    if (!w.Timer_Time->isActive())
+        w.Timer_TimeTimer();
+}
+
+} // namespace
+
+void TApp_MEDIAPlayer::SetPropertyProgram(const QString &program) { PropertyProgramSetting() = program; }
+QString TApp_MEDIAPlayer::PropertyProgram() { return PropertyProgramSetting(); }
+
+void TApp_MEDIAPlayer::AttachTransportCommands()
+{
+    const auto on = [this](QStringView name, std::function<void()> run) { AttachRun(*Commands, name, std::move(run)); };
+    AttachPlayingCommands(*this);
+    connect(TrackBar_Seek, &TMyTrackBar::LeftReleased, this,
+            [this](const QPoint &pos, bool wasThumbHold) { SeekBarReleased(*this, pos, wasThumbHold); });
     on(u"actPlay_Mute", [this] {
         plyMedia()->SetVolume(IsChecked(u"actPlay_Mute") ? 0 : barVolume->value());
     });
@@ -123,13 +211,13 @@ void TApp_MEDIAPlayer::AttachTransportCommands()
             m->popup(QCursor::pos());
     });
     for (const char16_t *name : kRepeatCommands)
-        Commands->Attach(name, [this](QObject *sender) { RepeatExecute(sender); });
+        Commands->Attach(name, [this](QObject *sender) { RepeatExecute(*this, sender); });
     on(u"actPlay_RepeatAB_Start", [this] { Transport->SetPointA(); });
     on(u"actPlay_RepeatAB_End", [this] { Transport->SetPointB(); });
     on(u"actPlay_RepeatAB_Reset", [this] { Transport->ResetPoints(); });
     on(u"actOpt_Random", [this] { plyMedia()->PlayMode = IsChecked(u"actOpt_Random") ? pmRandom : pmNormal; });
     on(u"actList_Del", [this] { ListDelExecute(); });
-    on(u"Action_FileProperty", [this] { FilePropertyExecute(); });
+    on(u"Action_FileProperty", [this] { FilePropertyExecute(*this); });
     on(u"actDisp_TimeVerbose", [this] { TimeVerboseExecute(); });
     on(u"Action_List_LibDBTune", [this] {
         TMyBusyScope busy(Busy);
@@ -167,33 +255,6 @@ void TApp_MEDIAPlayer::RateExecute(QObject *sender)
     ReleaseMouseCapture();
 }
 
-void TApp_MEDIAPlayer::RepeatExecute(QObject *sender)
-{
-    QAction *action = qobject_cast<QAction *>(sender);
-    if (!action || !Commands->Definition(action) || Commands->Definition(action)->GroupIndex == 0) {
-        action = nullptr;
-        for (const char16_t *name : kRepeatCommands)
-            if (IsChecked(name))
-                action = Command(name);
-        if (!action)
-            action = Command(kRepeatCommands[0]);
-    }
-    action->setChecked(true);
-    const int index = action->data().toInt();
-    plyMedia()->RepeatMode = index == 0 ? rmAll : rmOne;
-    if (QMenu *menu = MenuNamed(QStringLiteral("mnuPlay_Repeat")))
-        menu->setProperty("Tag", index);
-    const bool ab = IsChecked(u"actPlay_RepeatAB");
-    Transport->SetABRepeat(ab);
-    for (QStringView name : {u"actPlay_RepeatAB_Start", u"actPlay_RepeatAB_End", u"actPlay_RepeatAB_Reset"})
-        Command(name)->setEnabled(ab);
-    QAction *holder = Command(u"actPlay_Repeat");
-    holder->setIcon(action->icon());
-    if (const TMyCommandDef *def = Commands->Definition(action))
-        holder->setProperty("ImageIndex", def->ImageIndex);
-    ReleaseMouseCapture();
-}
-
 void TApp_MEDIAPlayer::Timer_SeekBarTimer(QObject *sender)
 {
     if (Alive == 0)
@@ -209,8 +270,7 @@ void TApp_MEDIAPlayer::Timer_SeekBarTimer(QObject *sender)
         const QString text = PlayerFileInfoText(p->FileSizeText(), p->DurationText(), p->FileDateText(),
                                                 p->HasVideo(), p->VideoWidth(), p->VideoHeight(), p->FrameRate(),
                                                 p->HasVideo() ? p->QualityStats() : std::array<int, 6>{});
-        if (Label_FileInfo->text() != text)
-            Label_FileInfo->setText(text);
+        pnlInfo->ShowFileInfo(text);
     }
     // A length that becomes known only while playing widens the bar.
     const int duration = int(std::max<long long>(0, p->DurationSeconds()));
@@ -256,32 +316,6 @@ void TApp_MEDIAPlayer::TimeVerboseExecute()
     Timer_SeekBarTimer(Command(u"actDisp_TimeVerbose"));
 }
 
-void TApp_MEDIAPlayer::SeekBarReleased(const QPoint &pos, bool wasThumbHold)
-{
-    if (wasThumbHold) {
-        Transport->SeekTo(TrackBar_Seek->value());
-        if (!Timer_Time->isActive())
-            Timer_TimeTimer();
-        return;
-    }
-    const SeekBarClick click = SeekBarClickAt(TrackBar_Seek->Metrics(), pos.x());
-    switch (click.kind) {
-    case SeekBarClick::SkipBack:
-        Transport->Skip(-1);
-        break;
-    case SeekBarClick::SkipNext:
-        Transport->Skip(+1);
-        break;
-    case SeekBarClick::Position:
-        TrackBar_Seek->setValue(click.value);
-        Transport->SeekTo(click.value);
-        break;
-    }
-    // Paused, the display timers are off: the time shows the new place at once.
-    if (!Timer_Time->isActive())
-        Timer_TimeTimer();
-}
-
 void TApp_MEDIAPlayer::ListDelExecute()
 {
     TMyDSPlayer *p = plyMedia();
@@ -303,19 +337,4 @@ void TApp_MEDIAPlayer::ListDelExecute()
     if (p->EntryCount() > 0)
         p->PlayIndex(p->NextIndex(0));
     PlayerBinding->StartTagRefresh();
-}
-
-void TApp_MEDIAPlayer::FilePropertyExecute()
-{
-    TMyDSPlayer *p = plyMedia();
-    if (p->ItemIndex < 0 || p->ItemIndex >= p->EntryCount())
-        return;
-    const QString path = p->Playlist()->Get(p->ItemIndex);
-    if (ShiftHeld()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        return;
-    }
-    const QString program = PropertyProgram();
-    if (!program.isEmpty())
-        platform::StartProgram(program, PropertyArguments(path));
 }

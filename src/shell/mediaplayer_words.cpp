@@ -250,6 +250,26 @@ const Word kWords[] = {
     {u"TESTSTATE", TestState},
 };
 
+// A rename notice: entries naming the old path name the new one; the playing one closes and
+// continues at the same second under its new name.
+void RenameEntries(TApp_MEDIAPlayer &w, const QString &oldPath, const QString &newPath)
+{
+    TMyDSPlayer *player = w.plyMedia();
+    TMyDSPlaylist *list = player->Playlist();
+    for (int i = 0; i < list->Count(); ++i) {
+        if (list->Get(i) != oldPath)
+            continue;
+        if (i == player->ItemIndex && player->IsOpen()) {
+            w.Transport->SaveResumePoint();
+            player->Close();
+        }
+        list->Put(i, newPath);
+    }
+    Q_EMIT w.playlistChanged();
+    if (w.Transport->SavedIndex >= 0 && w.Transport->SavedIndex < list->Count())
+        player->PlayIndex(w.Transport->SavedIndex);
+}
+
 } // namespace
 
 void TApp_MEDIAPlayer::HandleStartupCommandLine(const QString &restOfCommandLine)
@@ -271,7 +291,7 @@ void TApp_MEDIAPlayer::MyMessagePanel1TextChange(TMyMessagePanel *sender, const 
     const TMyParam param(text);
     TMyRenameNotice rename;
     if (ParseRenameNotice(param, rename)) {
-        RenameEntries(rename.OldPath, rename.NewPath);
+        RenameEntries(*this, rename.OldPath, rename.NewPath);
     } else {
         ListMode mode = OpenList;
         QStringList lists[3];
@@ -313,24 +333,6 @@ void TApp_MEDIAPlayer::MyMessagePanel1TextChange(TMyMessagePanel *sender, const 
     }
     if (sender)
         sender->Tag = 0;
-}
-
-void TApp_MEDIAPlayer::RenameEntries(const QString &oldPath, const QString &newPath)
-{
-    TMyDSPlayer *player = plyMedia();
-    TMyDSPlaylist *list = player->Playlist();
-    for (int i = 0; i < list->Count(); ++i) {
-        if (list->Get(i) != oldPath)
-            continue;
-        if (i == player->ItemIndex && player->IsOpen()) {
-            Transport->SaveResumePoint();
-            player->Close();
-        }
-        list->Put(i, newPath);
-    }
-    Q_EMIT playlistChanged();
-    if (Transport->SavedIndex >= 0 && Transport->SavedIndex < list->Count())
-        player->PlayIndex(Transport->SavedIndex);
 }
 
 void TApp_MEDIAPlayer::PropertyStartWrite(const QString &path)

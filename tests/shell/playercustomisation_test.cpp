@@ -6,6 +6,7 @@
 #include "lists/mywstrings.h"
 #include "playlist/mediaplaylist.h"
 #include "shell/mediaplayer.h"
+#include "shell/playlisthost.h"
 #include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
 #include "widgets/commanditem.h"
@@ -71,7 +72,7 @@ TEST_F(PlayerCustomisationTest, MenusAndToolBarsOfBothWindowsSurviveARestart)
         TMyIniFile in(SettingsPath());
         window->LoadSettings(in);
     }
-    ASSERT_EQ(window->App_MEDIAPlaylist, nullptr);
+    ASSERT_EQ(window->PlaylistHost->Window(), nullptr);
     EXPECT_FALSE(window->MenuItem(u"mniPlay_Rate")->isVisible());
     EXPECT_TRUE(window->MenuItem(u"mniPPlay_Rate")->isVisible());
     EXPECT_TRUE(ItemUserHidden(window->MenuItem(u"MenuItem_PFile_Line2")));

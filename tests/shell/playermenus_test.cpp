@@ -40,6 +40,7 @@ protected:
         NewWindow();
     }
     TMyCommandItem *Item(const char16_t *name) { return qobject_cast<TMyCommandItem *>(window->MenuItem(name)); }
+    QMenu *Menu(const char *name) const { return window->MenuNamed(QString::fromLatin1(name)); }
     QStringList Shown(QToolBar *bar)
     {
         QStringList names;
@@ -52,9 +53,9 @@ protected:
 
 TEST_F(PlayerMenusTest, EveryItemIsBoundToACatalogueCommandUnderANameUniqueInItsMenu)
 {
-    const QList<QMenu *> menus{window->mnuMain,  window->mnuPopup,  window->mnuFile,     window->mnuPlay_Rate,
-                               window->mnuPlay_Repeat, window->mnuZoom_UpDown, window->mnuVolume, window->mnuTime,
-                               window->mnuCustomize_ToolBar};
+    const QList<QMenu *> menus{window->mnuMain,        window->mnuPopup,       Menu("mnuFile"),
+                               Menu("mnuPlay_Rate"),   Menu("mnuPlay_Repeat"), Menu("mnuZoom_UpDown"),
+                               Menu("mnuVolume"),      Menu("mnuTime"),        Menu("mnuCustomize_ToolBar")};
     int items = 0;
     for (QMenu *menu : menus) {
         ASSERT_NE(menu, nullptr);
@@ -113,12 +114,12 @@ TEST_F(PlayerMenusTest, ToolBarsShowTheirDefaultLayoutsAndKeepTheOtherButtons)
     EXPECT_EQ(window->ToolBar_Play->actions().size(), qsizetype(PlayToolBarTable().size()));
 
     // The buttons' menus.
-    EXPECT_EQ(window->ToolButton(u"btnToolFile_OpenFile")->menu(), window->mnuFile_HistoryOpenFile);
+    EXPECT_EQ(window->ToolButton(u"btnToolFile_OpenFile")->menu(), Menu("mnuFile_HistoryOpenFile"));
     EXPECT_EQ(window->ToolButton(u"btnToolFile_OpenFile")->popupMode(), QToolButton::MenuButtonPopup);
-    EXPECT_EQ(window->ToolButton(u"ToolButton3")->menu(), window->mnuPlay_Rate);
+    EXPECT_EQ(window->ToolButton(u"ToolButton3")->menu(), Menu("mnuPlay_Rate"));
     EXPECT_EQ(window->ToolButton(u"ToolButton3")->popupMode(), QToolButton::InstantPopup);
-    EXPECT_EQ(window->ToolButton(u"ToolButton11")->menu(), window->mnuPlay_Repeat);
-    EXPECT_EQ(window->ToolButton(u"btnToolWindow_WindowList")->menu(), window->mnuWindow);
+    EXPECT_EQ(window->ToolButton(u"ToolButton11")->menu(), Menu("mnuPlay_Repeat"));
+    EXPECT_EQ(window->ToolButton(u"btnToolWindow_WindowList")->menu(), Menu("mnuWindow"));
     EXPECT_EQ(window->ToolButton(u"btnPlay_Mute")->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_EQ(window->ToolButton(u"btnPlay_Replay")->contextMenuPolicy(), Qt::DefaultContextMenu);
     // A toggle's button shows its checked image.
@@ -183,8 +184,8 @@ TEST_F(PlayerMenusTest, StraySeparatorsCollapseInTheMainAndContextMenusOnly)
     // The small menus keep theirs as defined.
     Item(u"mniPPPlay_RepeatAB_A")->SetUserHidden(true);
     Item(u"mniPPPlay_RepeatAB_B")->SetUserHidden(true);
-    EXPECT_FALSE(window->mnuPlay_Repeat->actionGeometry(window->MenuItem(u"mniPPPlay_RepeatLine2")).isEmpty());
-    EXPECT_FALSE(window->mnuPlay_Repeat->actionGeometry(window->MenuItem(u"mniPPPlay_RepeatLine1")).isEmpty());
+    EXPECT_FALSE(Menu("mnuPlay_Repeat")->actionGeometry(window->MenuItem(u"mniPPPlay_RepeatLine2")).isEmpty());
+    EXPECT_FALSE(Menu("mnuPlay_Repeat")->actionGeometry(window->MenuItem(u"mniPPPlay_RepeatLine1")).isEmpty());
 }
 
 TEST_F(PlayerMenusTest, HistoryMenusShowAmpersandsAndOpenTheirPath)
@@ -194,16 +195,16 @@ TEST_F(PlayerMenusTest, HistoryMenusShowAmpersandsAndOpenTheirPath)
     window->Opener->HistoryOpenFile.AddHistory(path);
     window->Opener->HistoryOpenFolder.AddHistory(m_home.Root());
     Q_EMIT window->Opener->historiesChanged();
-    const QList<QAction *> files = window->mnuFile_HistoryOpenFile->actions();
+    const QList<QAction *> files = Menu("mnuFile_HistoryOpenFile")->actions();
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(files[0]->text(), m_home.Path(QStringLiteral("Tom && Jerry.mp3")));
     EXPECT_TRUE(files[0]->objectName().startsWith(QLatin1String("__")));
-    EXPECT_EQ(window->mnuFile_HistoryOpenFolder->actions().size(), 1);
-    EXPECT_TRUE(window->mnuFile_HistoryOpenThisFolder->actions().isEmpty());
+    EXPECT_EQ(Menu("mnuFile_HistoryOpenFolder")->actions().size(), 1);
+    EXPECT_TRUE(Menu("mnuFile_HistoryOpenThisFolder")->actions().isEmpty());
     files[0]->trigger();
     EXPECT_EQ(window->opened, QStringList{path});
     // The menu was rebuilt (the item moved up stays first), the old items go later.
-    EXPECT_EQ(window->mnuFile_HistoryOpenFile->actions().size(), 2);
+    EXPECT_EQ(Menu("mnuFile_HistoryOpenFile")->actions().size(), 2);
     EXPECT_EQ(window->Opener->HistoryOpenFile.Items().first(), path);
 }
 

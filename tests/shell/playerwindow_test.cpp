@@ -6,6 +6,7 @@
 #include "engine/dsplayer.h"
 #include "engine/playererror.h"
 #include "shell/appguard.h"
+#include "shell/infopanel.h"
 #include "shell/mediaplayer.h"
 #include "shell/playerwindowtexts.h"
 #include "shell/transport.h"
@@ -132,8 +133,8 @@ TEST_F(PlayerWindowTest, LabelsFollowTheOpenMedia)
     window->show();
     const QString clip = Clip("v25.avi");
     OpenPaused({clip});
-    EXPECT_EQ(window->Label_FileName->text(), clip);
-    EXPECT_EQ(window->Label_Title->text(), QStringLiteral("v25"));
+    EXPECT_EQ(window->pnlInfo->Label_FileName->text(), clip);
+    EXPECT_EQ(window->pnlInfo->Label_Title->text(), QStringLiteral("v25"));
     EXPECT_TRUE(window->Label_VideoSize->isVisibleTo(window.get()));
     EXPECT_EQ(window->TrackBar_Seek->maximum(), 3);
     EXPECT_TRUE(window->TrackBar_Seek->isEnabled());
@@ -143,10 +144,11 @@ TEST_F(PlayerWindowTest, LabelsFollowTheOpenMedia)
     window->Timer_TimeTimer();
     EXPECT_EQ(window->lblTime->text(), QStringLiteral("1/3"));
     EXPECT_EQ(window->TrackBar_Seek->value(), 1);
-    EXPECT_TRUE(window->Label_FileInfo->text().contains(QStringLiteral("3秒 (")));
+    EXPECT_TRUE(window->pnlInfo->Label_FileInfo->text().contains(QStringLiteral("3秒 (")));
     // Size and frame rate; once frames have been counted the rate comes after their measured one.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(" 160x120 (\\d+\\.\\d\\d/)?25\\.00($|fps )")).match(window->Label_FileInfo->text()).hasMatch())
-        << window->Label_FileInfo->text().toStdString();
+    const QString fileInfo = window->pnlInfo->Label_FileInfo->text();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(" 160x120 (\\d+\\.\\d\\d/)?25\\.00($|fps )")).match(fileInfo).hasMatch())
+        << fileInfo.toStdString();
     EXPECT_TRUE(window->Timer_SeekBar->isActive());  // run with a sender: the timers go on
     EXPECT_TRUE(window->Timer_Time->isActive());
     window->Command(u"actDisp_TimeVerbose")->setChecked(true);
@@ -162,8 +164,8 @@ TEST_F(PlayerWindowTest, LabelsFollowTheOpenMedia)
     EXPECT_FALSE(Player()->IsOpen());
     EXPECT_EQ(window->windowTitle(), AppTitle());
     EXPECT_EQ(window->lblTime->text(), QString());
-    for (QLabel *label : {window->Label_FileName, window->Label_Title, window->Label_Artist, window->Label_Album,
-                          window->Label_FileInfo})
+    const TMyInfoPanel *info = window->pnlInfo;
+    for (QLabel *label : {info->Label_FileName, info->Label_Title, info->Label_Artist, info->Label_Album, info->Label_FileInfo})
         EXPECT_EQ(label->text(), QString()) << label->objectName().toStdString();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0], QStringLiteral("tavio|%1\r%2\r\rリストから削除しますか")
@@ -351,8 +353,8 @@ TEST_F(PlayerWindowTest, FilesThatCannotPrerollAreAskedAboutOneAfterAnother)
     };
     QList<Shown> shown;
     SetMsgBoxAnswerer([&](const QString &text, const QString &, int) {
-        shown << Shown{text, window->Label_FileName->text(), window->Label_Title->text(), window->windowTitle(),
-                       window->lblTime->text()};
+        shown << Shown{text, window->pnlInfo->Label_FileName->text(), window->pnlInfo->Label_Title->text(),
+                       window->windowTitle(), window->lblTime->text()};
         return IDYES;
     });
     QElapsedTimer t;
@@ -386,7 +388,8 @@ TEST_F(PlayerWindowTest, TheWheelOverTheSeekBarNeverLeavesItOutOfStep)
     window->Timer_SeekBarTimer(window->Timer_SeekBar);
     ASSERT_EQ(window->TrackBar_Seek->value(), 60);
     QList<int> zooms;
-    window->OnZoomWheel = [&](int delta) { zooms << delta; };
+    window->Commands->Attach(u"actZoom_Up", [&](QObject *) { zooms << 120; });
+    window->Commands->Attach(u"actZoom_Down", [&](QObject *) { zooms << -120; });
     auto wheel = [](QWidget *w, int delta) {
         const QPointF at(w->width() / 2.0, w->height() / 2.0);
         QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,

@@ -7,6 +7,7 @@
 #include "playlist/playlistgrid.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
+#include "shell/playlisthost.h"
 #include "shell/videoowner.h"
 #include "shellint/mysendto.h"
 #include "support/argrecorder.h"
@@ -82,7 +83,7 @@ protected:
     void ShowList()
     {
         window->Execute(u"actList_Disp");
-        list = window->App_MEDIAPlaylist;
+        list = window->PlaylistHost->Window();
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(list));
     }

@@ -10,6 +10,7 @@
 #include "playlist/mediaplaylist.h"
 #include "playlist/playlistgrid.h"
 #include "shell/mediaplayer.h"
+#include "shell/playlisthost.h"
 #include "shell/videoowner.h"
 #include "shell/playermenus.h"
 #include "support/playerwindowfixture.h"
@@ -48,7 +49,7 @@ protected:
     // The items of the player that carry commands of the playlist window.
     void ExpectItemsBoundToThePlaylistWindow()
     {
-        TApp_MEDIAPlaylist *list = window->App_MEDIAPlaylist;
+        TApp_MEDIAPlaylist *list = window->PlaylistHost->Window();
         ASSERT_NE(list, nullptr);
         const struct {
             TMyCommandItem *item;
@@ -73,7 +74,7 @@ protected:
 
 TEST_F(PlaylistWindowTest, ComesAfterTheFirstShowAndTheMenusTakeItsCommands)
 {
-    EXPECT_EQ(window->App_MEDIAPlaylist, nullptr);
+    EXPECT_EQ(window->PlaylistHost->Window(), nullptr);
     // Until then the items show disabled stand-ins with the catalogue's captions.
     TMyCommandItem *selectAll = Item(u"SelectAll1");
     ASSERT_NE(selectAll, nullptr);
@@ -87,9 +88,9 @@ TEST_F(PlaylistWindowTest, ComesAfterTheFirstShowAndTheMenusTakeItsCommands)
     for (const char *name : {"a.mp3", "b.mp3", "c.mp3"})
         entries->Add(m_work.Path(QString::fromLatin1(name)));
     window->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->App_MEDIAPlaylist != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PlaylistHost->Window() != nullptr; }, 5000));
     ExpectItemsBoundToThePlaylistWindow();
-    TApp_MEDIAPlaylist *list = window->App_MEDIAPlaylist;
+    TApp_MEDIAPlaylist *list = window->PlaylistHost->Window();
     EXPECT_EQ(list->PlaylistModel->rowCount(), 3);
 
     // The item follows the window's command and runs it.
@@ -105,7 +106,7 @@ TEST_F(PlaylistWindowTest, ComesAfterTheFirstShowAndTheMenusTakeItsCommands)
     EXPECT_FALSE(selectAll->isEnabled());
     // "リスト表示(&L)" shows that same window.
     window->Execute(u"actList_Disp");
-    EXPECT_EQ(window->App_MEDIAPlaylist, list);
+    EXPECT_EQ(window->PlaylistHost->Window(), list);
     EXPECT_TRUE(list->isVisible());
 }
 
@@ -130,10 +131,10 @@ TEST_F(PlaylistWindowTest, AMenuOrACommandNeedingItMakesItBeforeTheWindowIsShown
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         window = std::make_unique<TApp_MEDIAPlayer>();
-        ASSERT_EQ(window->App_MEDIAPlaylist, nullptr);
+        ASSERT_EQ(window->PlaylistHost->Window(), nullptr);
         c.act(*window);
         ExpectItemsBoundToThePlaylistWindow();
-        TApp_MEDIAPlaylist *list = window->App_MEDIAPlaylist;
+        TApp_MEDIAPlaylist *list = window->PlaylistHost->Window();
         // Made once.
         EXPECT_EQ(window->PlaylistWindow(), list);
         list->hide();
@@ -176,9 +177,9 @@ TEST_F(PlaylistWindowTest, SettingsReadBeforeItApplyWhenItIsMadeAndAreWrittenBac
         TMyIniFile in(source);
         window->LoadSettings(in);
     }
-    ASSERT_EQ(window->App_MEDIAPlaylist, nullptr);
+    ASSERT_EQ(window->PlaylistHost->Window(), nullptr);
     expectApplied(window->PlaylistWindow());
-    target = window->App_MEDIAPlaylist->FindTarget();
+    target = window->PlaylistHost->Window()->FindTarget();
     EXPECT_EQ(target, TMyFindTarget::MediaPath);
     {
         TMyIniFile out(m_work.Path(QStringLiteral("out1.ini")));
@@ -192,7 +193,7 @@ TEST_F(PlaylistWindowTest, SettingsReadBeforeItApplyWhenItIsMadeAndAreWrittenBac
         TMyIniFile in(source);
         window->LoadSettings(in);
     }
-    ASSERT_EQ(window->App_MEDIAPlaylist, nullptr);
+    ASSERT_EQ(window->PlaylistHost->Window(), nullptr);
     TMyIniFile out(m_work.Path(QStringLiteral("out2.ini")));
     window->SaveSettings(out);
     expectWritten(out, target);

@@ -4,6 +4,7 @@
 #include "platform/instancelock.h"
 #include "platform/messagepanel.h"
 #include "shell/mediaplayer.h"
+#include "shell/playlisthost.h"
 #include "shell/startup.h"
 #include "shell/videoowner.h"
 #include "support/peerprocess.h"
@@ -498,7 +499,7 @@ TEST_F(StartupTest, HandedOverTextIsDispatchedByThePlayer)
     player.show();
     // The window's own work after its first showing (its playlist window) is done before the
     // second start comes, so the hand-over's wait is for the hand-over alone.
-    ASSERT_TRUE(WaitServingPanels([&] { return player.App_MEDIAPlaylist != nullptr; }, kLoadedWaitMs));
+    ASSERT_TRUE(WaitServingPanels([&] { return player.PlaylistHost->Window() != nullptr; }, kLoadedWaitMs));
     QDir(m_work.Root()).mkdir(QStringLiteral("dir"));
     m_work.Write(QStringLiteral("a.mp3"), "x");
     const Run run = RunTavio({QStringLiteral("a.mp3"), QStringLiteral("/FOLDER"), QStringLiteral("dir"),

@@ -6,6 +6,7 @@
 #include "custom/actionbuilder.h"
 #include "engine/dsplayer.h"
 #include "shell/appguard.h"
+#include "shell/infopanel.h"
 #include "shell/mediaplayer.h"
 #include "shell/transport.h"
 #include "shell/videoarea.h"
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -98,10 +100,18 @@ protected:
     TMyDSPlayer *Player() const { return window->plyMedia(); }
     QWidget *Client() const { return window->centralWidget(); }
     QWidget *Area() const { return VideoAreaOf(window.get()); }
+    // One notch of the wheel over the video at the cursor, with Ctrl held, as the user turns it.
+    void WheelOverVideo(int delta) const
+    {
+        const QPointF at = Area()->mapFromGlobal(QPointF(QCursor::pos()));
+        QWheelEvent event(at, QPointF(QCursor::pos()), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Area(), &event);
+    }
     int Panels() const
     {
         int h = 0;
-        for (const QWidget *p : {window->pnlTop, window->pnlInfo, window->pnlBottom})
+        for (const QWidget *p : {window->pnlTop, static_cast<QWidget *>(window->pnlInfo), window->pnlBottom})
             h += p->isHidden() ? 0 : p->height();
         return h;
     }
@@ -205,14 +215,14 @@ TEST_F(VideoDisplayTest, CtrlZoomKeepsThePointAndStopsAtTheLimits)
 
     // The wheel with Ctrl does the same; up until it stops at twenty times.
     for (int i = 0; i < 300 && Area()->width() < 640 * 20 - 128; ++i)
-        window->OnZoomWheel(120);
+        WheelOverVideo(120);
     const int top = Area()->width();
-    window->OnZoomWheel(120);
+    WheelOverVideo(120);
     EXPECT_EQ(Area()->width(), top);
     EXPECT_LE(top, 640 * 20);
     EXPECT_GT(top + 128, 640 * 20);
     for (int i = 0; i < 300; ++i)
-        window->OnZoomWheel(-120);
+        WheelOverVideo(-120);
     const int bottom = Area()->width();
     EXPECT_GE(bottom, 128);
     EXPECT_LT(bottom - std::max(bottom / 10, 2), 128);
@@ -445,7 +455,7 @@ TEST_F(VideoDisplayTest, RightButtonPlacesAndMenusRefreshAvailability)
     ASSERT_TRUE(play);
     EXPECT_FALSE(rightClick(play));
     EXPECT_FALSE(rightClick(window->lblTime));
-    EXPECT_TRUE(rightClick(window->Label_FileName));
+    EXPECT_TRUE(rightClick(window->pnlInfo->Label_FileName));
     EXPECT_TRUE(rightClick(window->pnlInfo));
 
     // A stale state is put right when a menu opens.
