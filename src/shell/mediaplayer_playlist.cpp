@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "playlist/mediaplaylist.h"
 #include "playlist/playerport.h"
+#include "shell/inputrouter.h"
 #include "shell/opener.h"
 #include "shell/playerbinding.h"
 #include "shell/playermenus.h"
@@ -70,8 +71,8 @@ public:
         m.transport->SavedPosition = seconds;
     }
     void RefreshPlayerState() override { w->mnuPopupPopup(); }
-    bool PlayerKeyDown(QKeyEvent *event) override { return w->HandlePlaylistKey(event); }
-    bool PlayerKeyUp(QKeyEvent *event) override { return w->HandlePlaylistKey(event); }
+    bool PlayerKeyDown(QKeyEvent *event) override { return w->Input->HandlePlaylistKey(event); }
+    bool PlayerKeyUp(QKeyEvent *event) override { return w->Input->HandlePlaylistKey(event); }
     void PopupPlayerMenu(const QPoint &globalPos) override
     {
         if (QMenu *menu = w->MenuNamed(QStringLiteral("mnuPopup"))) {
