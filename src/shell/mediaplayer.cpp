@@ -58,6 +58,7 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
     CreateCommands();
     CreateOpener();        // extension lists, dialogs, histories
     CreatePlaylistPort();  // the playlist window itself comes once this window is shown
+    CreateCustomiseWindow();
     CreateFileOperations();
     InstallPlayerEvents();
     CreateVideoOwner();    // the video's host window, the sub-player, wallpaper mode

@@ -15,6 +15,7 @@
 //
 // The window's own code, by part:
 //   mediaplayer.cpp            creation, the helpers made and wired, closing
+//   mediaplayer_customise.cpp  the customise window made, its commands
 //   mediaplayer_events.cpp     the playback component's events, command availability
 //   mediaplayer_keys.cpp       the input router made, the panels' edges in full screen, resizes
 //   mediaplayer_menus.cpp      menus and tool bars
@@ -63,6 +64,7 @@ class TMyVideoOwner;
 class TMyFileOperations;
 class TMyFileCmdHost;
 class TMyInputRouter;
+class TApp_CustomBaseForm;
 
 class TApp_MEDIAPlayer : public QMainWindow {
     Q_OBJECT
@@ -201,6 +203,8 @@ public:
     std::function<void(int delta)> OnZoomWheel;
     // Keys and mouse of this window and bound keys of the playlist window (inputrouter.h).
     TMyInputRouter *Input = nullptr;
+    // The customise window "カスタマイズ" (customise/custombaseform.h), made hidden with this one.
+    TApp_CustomBaseForm *App_CustomBaseForm = nullptr;
     // A menu by component name (menus are made by mediaplayer_menus.cpp); null until it exists.
     QMenu *MenuNamed(const QString &name) const;
 
@@ -304,7 +308,8 @@ private:
     // True while the entry at index is still the current one and holds path.
     bool IsCurrentEntry(int index, const QString &path);
     void SetScreenSaverInhibited(bool on);
-    void CreateInputRouter();  // mediaplayer_keys.cpp
+    void CreateInputRouter();      // mediaplayer_keys.cpp
+    void CreateCustomiseWindow();  // mediaplayer_customise.cpp
     void ResetToNoMedia();
     std::unique_ptr<TMyFileCmdHost> m_fileHost;
     platform::ScreenSaverInhibitor *m_inhibitor = nullptr;

@@ -2,6 +2,7 @@
 // the window closes.
 #include "shell/mediaplayer.h"
 
+#include "custom/bindingsettings.h"
 #include "custom/myinifile.h"
 #include "engine/dsplayer.h"
 #include "lists/mywstrings.h"
@@ -70,6 +71,7 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini, bool hasStartupArguments)
         show();
         return;
     }
+    LoadBindings(ini);
     // The screen modes are only checked (an opening enters them); the renderer command runs.
     Command(u"actZoom_FullScreen")->setChecked(ini.ReadBool(QStringLiteral("ZOOM"), QStringLiteral("FullScreen"), false));
     Command(u"actZoom_MaxZoom")->setChecked(ini.ReadBool(QStringLiteral("ZOOM"), QStringLiteral("MaxScreen"), false));
@@ -194,4 +196,5 @@ void TApp_MEDIAPlayer::SaveSettings(TMyIniFile &ini)
     SaveSearchSites(ini, SearchList());
     if (SendTo)
         SendTo->SaveSendToSettings(ini);
+    SaveBindings(ini);
 }
