@@ -12,11 +12,20 @@
 #include "shell/mediaopening.h"
 #include "shell/mediaplayer.h"
 #include "shell/opener.h"
+#include "shellint/myfiledialogs.h"
 #include "support/playerwindowfixture.h"
 #include "support/waits.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -240,6 +249,67 @@ TEST_F(CustomiseWindowTest, AllowedExtensions)
     options->actAllowExt_Reset->trigger();
     EXPECT_EQ(boxes, QStringList{S("tavio|拡張子のリストをリセットします。よろしいですか")});
     EXPECT_EQ(window->Opener->AllowedExtensions, DefaultAllowedExtensions());
+}
+
+// An extension picked from a file goes the same way as a typed one; a file without one adds
+// nothing, and the dialog opens next in the picked file's folder.
+TEST_F(CustomiseWindowTest, AnExtensionPickedFromAFile)
+{
+    QStringList picks;
+    SetFileDialogHook([&picks](QFileDialog *dlg) {
+        if (picks.isEmpty()) {
+            dlg->reject();
+            return;
+        }
+        dlg->selectFile(picks.takeFirst());
+        static_cast<QDialog *>(dlg)->accept();
+    });
+    const struct {
+        const char *file;
+        const char *box;
+        bool added;
+    } cases[] = {{"song.wv", "", true}, {"README", "", false}, {"setup.EXE", "tavio|この拡張子は追加できません", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        boxes.clear();
+        const QString path = m_files.Write(S(c.file), "x");
+        picks = {path};
+        const qsizetype before = window->Opener->AllowedExtensions.size();
+        form->OptionPage->actAllowExt_Sel->trigger();
+        EXPECT_EQ(boxes, *c.box ? QStringList{S(c.box)} : QStringList());
+        EXPECT_EQ(window->Opener->AllowedExtensions.size(), before + (c.added ? 1 : 0));
+    }
+    EXPECT_TRUE(ExtensionItem(".wv"));
+    EXPECT_EQ(QDir(form->OptionPage->dlgAllowExt()->InitialDir), QDir(m_files.Root()));
+    SetFileDialogHook(nullptr);
+}
+
+// The command list scrolls one row per wheel event whatever its size, and F10 opens its menu;
+// the customise window hands both over from any of its controls.
+TEST_F(CustomiseWindowTest, TheCommandListTakesTheWheelAndF10)
+{
+    window->Execute(u"Action_HelpVersionInfo");
+    TApp_CustomVersionInfo *help = form->VersionInfoPage();
+    form->resize(600, 300);
+    QListWidget *listing = help->lstHelp_ShortCutKey;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QScrollBar *bar = listing->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 3);
+    bar->setValue(0);
+    for (const int delta : {-360, -120, -1, 120}) {
+        const int before = bar->value();
+        const QPointF at = listing->viewport()->rect().center();
+        QWheelEvent wheel(at, listing->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(listing->viewport(), &wheel);
+        EXPECT_EQ(bar->value(), before + (delta > 0 ? -1 : 1)) << delta;
+    }
+    EXPECT_FALSE(help->mnuHelp->isVisible());
+    QTest::keyClick(help->btnClose, Qt::Key_F10);
+    EXPECT_TRUE(help->mnuHelp->isVisible());
+    help->mnuHelp->close();
+    QTest::keyClick(help->btnClose, Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_FALSE(help->mnuHelp->isVisible());
 }
 
 // The reset list is the one from before the settings were read.
