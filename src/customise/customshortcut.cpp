@@ -198,6 +198,7 @@ void TApp_CustomShortCut::CreateControls()
             m_lastGrid = grid;
             RefreshCaptions();
         });
+        grid->installEventFilter(this);  // the hint follows the grid the user turns to
     }
     connect(pagShortCut, &QTabWidget::currentChanged, this, [this] { RefreshCaptions(); });
 }
@@ -503,6 +504,19 @@ void TApp_CustomShortCut::PopupMenuOf(QWidget *focused)
         return;
     }
     mnuPage->popup(mapToGlobal(QPoint(0, 0)));
+}
+
+bool TApp_CustomShortCut::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (TMyBindingGrid *grid : {celCommand, celShortCutKey, celGesture}) {
+            if (watched == grid && m_lastGrid != grid) {
+                m_lastGrid = grid;
+                RefreshCaptions();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TApp_CustomShortCut::PageKeyUp(QKeyEvent *event)

@@ -63,6 +63,9 @@ Q_SIGNALS:
     void bindingsChanged();
     void closeRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void CreateCommands();
     void CreateControls();

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,21 @@ TEST_F(ShortCutPageTest, ResetsAskFirst)
             EXPECT_EQ(GestureBindings(), yes && c.gestures ? DefaultGestureBindings() : TMyGestureSlots());
         }
     }
+}
+
+// The hint is about the command of the grid the user turned to last.
+TEST_F(ShortCutPageTest, TheHintFollowsTheGridInUse)
+{
+    page->show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    page->SelectCommand(u"actList_Del");
+    page->SelectKey(kSpace);
+    page->celShortCutKey->setFocus();
+    EXPECT_EQ(page->lblHint->text(), S("再生/再生/一時停止(P)"));
+    // Back to the command list, its selection unchanged.
+    page->celCommand->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->lblHint->text() == S("リスト/リストから削除"); }, 2000));
 }
 
 TEST_F(ShortCutPageTest, CategoryMenuMovesToTheFirstCommand)
