@@ -218,6 +218,8 @@ private:
     void CreateSearchMenus();
     void AttachSearchCommands();
     void CreateToolBars();
+    // The command of a button kept off the default layout (null: none serves it here).
+    QAction *HiddenButtonCommand(QStringView component) const;
     void ConnectPlayer();
     void CreateInfoPanel();
     void CreateFindBox();

@@ -4,6 +4,7 @@
 #include "playlist/mediaplaylist.h"
 
 #include "custom/actionbuilder.h"
+#include "playlist/playerport.h"
 #include "playlist/playlistimages.h"
 #include "playlist/sortcodes.h"
 #include "shellint/mysendto.h"
@@ -261,6 +262,25 @@ void TApp_MEDIAPlaylist::CreateMenus()
     btnToolFind_FindHistory->setMenu(nullptr);
 }
 
+QAction *TApp_MEDIAPlaylist::HiddenButtonCommand(QStringView component) const
+{
+    // The send-to buttons act on the cursor row, as the context menu's "送る(&N)" does (its
+    // target follows the selection); two buttons are the player window's commands.
+    if (component == u"btnToolSendTo_OpenFolder")
+        return SendTo->Action_SendToOpenFileFolder;
+    if (component == u"btnToolSendTo_SelProgram")
+        return SendTo->Action_SendToSelectProgram;
+    if (component == u"btnToolSendTo_Regist")
+        return SendTo->Action_SendToRegistProgram;
+    if (component == u"btnToolSendTo_Property")
+        return Command(u"actFile_Property");
+    if (component == u"btnToolFile_OpenThisFolder")
+        return m_player->PlayerCommand(u"Action_FileOpenThisFolder");
+    if (component == u"btnToolList_SaveRelativePath")
+        return m_player->PlayerCommand(u"actList_SaveRelativePath");
+    return nullptr;
+}
+
 void TApp_MEDIAPlaylist::CreateToolBars()
 {
     // Flat image buttons as on the player window's tool bars; the caption is the tool tip.
@@ -279,13 +299,15 @@ void TApp_MEDIAPlaylist::CreateToolBars()
             ToolBar_PlayList->addAction(NewSeparatorItem(row.Component.toString(), ToolBar_PlayList));
             continue;
         }
-        auto *item = new TMyCommandItem(row.Component.toString(), row.Command.isEmpty() ? nullptr : Command(row.Command),
-                                        ToolBar_PlayList);
+        QAction *target = row.Command.isEmpty() ? HiddenButtonCommand(row.Component) : Command(row.Command);
+        auto *item = new TMyCommandItem(row.Component.toString(), target, ToolBar_PlayList);
         item->SetShowsShortcut(false);
         if (HiddenAtStart(row.Component)) {
-            item->SetOwnCaption(row.Component.mid(3).toString());
+            if (!target) {
+                item->SetOwnCaption(row.Component.mid(3).toString());
+                item->setEnabled(false);
+            }
             item->SetProgramHidden(true);
-            item->setEnabled(false);
         }
         ToolBar_PlayList->addAction(item);
         QMenu *drop = row.Command == u"actListEdit_Copy" ? mnuListCopy : row.Command == u"actSort" ? mnuSort : nullptr;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QKeyEvent;
 class TMyDSPlaylist;
 class TMyFileOperations;
@@ -83,6 +84,9 @@ public:
     // The file commands (rename, move, copy, trash) the player window runs for this window's
     // selection; none: the commands stay off.
     virtual TMyFileOperations *FileOperations() const { return nullptr; }
+    // A command of the player window by name (the playlist window's tool bar offers a few of
+    // them as buttons); null when there is none.
+    virtual QAction *PlayerCommand(QStringView name) const { (void)name; return nullptr; }
 
     // The player's news for the playlist window: each emits the signal of its name.
     void NotifyListChanged() { Q_EMIT listChanged(); }

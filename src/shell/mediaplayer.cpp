@@ -65,6 +65,7 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
     CreateMenus();
     CreateToolBars();
     HookControlBar();      // the tool bars into their panels, the frame buttons' auto-repeat
+    RegisterCustomisation();  // menus and tool bars, as defined, before the settings
     Display->Create();     // the panels placed around the video, full screen, display changes
     SetApplicationExceptionHandler([this](const QString &message, bool fromPlayer) {
         ApplicationException(message, fromPlayer);

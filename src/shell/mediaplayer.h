@@ -65,6 +65,8 @@ class TMyFileOperations;
 class TMyFileCmdHost;
 class TMyInputRouter;
 class TApp_CustomBaseForm;
+class T_MyMenuVisibleList;
+class T_MyToolBarList;
 
 class TApp_MEDIAPlayer : public QMainWindow {
     Q_OBJECT
@@ -130,6 +132,10 @@ public:
 
     QToolBar *ToolBar_Main = nullptr;
     QToolBar *ToolBar_Play = nullptr;
+    // The menus and tool bars the customisation edits, this window's and the playlist window's
+    // (widgets/menuvisibles.h, widgets/toolbarlayouts.h).
+    T_MyMenuVisibleList *MenuVisibles = nullptr;
+    T_MyToolBarList *ToolBarLayouts = nullptr;
     // The menus (objectName = the component name). mnuMain holds the menu bar's items.
     QMenu *mnuMain = nullptr;
     QMenu *mnuPopup = nullptr;  // the window's context menu
@@ -252,6 +258,10 @@ private:
     void CreateToolBars();
     // The buttons that show menus of the playlist window get them (once that window exists).
     void AttachPlaylistMenus();
+    // The menus and tool bars registered with the customisation, once they are complete; the
+    // playlist window's when it is made.
+    void RegisterCustomisation();
+    void RegisterPlaylistCustomisation();
     // Disables the commands no handler serves yet (the sub-menu holders excepted), and keeps
     // them disabled until one is attached. Run at the end of CreateToolBars.
     void DisableUnhandledCommands();

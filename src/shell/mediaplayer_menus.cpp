@@ -14,7 +14,10 @@
 #include "shellint/searchmenus.h"
 #include "widgets/commanditem.h"
 #include "widgets/menubuilder.h"
+#include "widgets/menuvisibles.h"
 #include "widgets/mymessagepanel.h"
+#include "widgets/toolbarlayouts.h"
+#include "widgets/wraptoolbar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -175,13 +178,41 @@ void TApp_MEDIAPlayer::AttachPlaylistMenus()
         QSize buttonSize;
     } bars[] = {{ToolBar_Main, MainToolBarTable(), QSize(25, 24)}, {ToolBar_Play, PlayToolBarTable(), QSize(25, 25)}};
     for (const auto &b : bars) {
+        const int registered = ToolBarLayouts ? ToolBarLayouts->IndexOf(b.bar) : -1;
         for (const TMyToolEntry &e : b.table) {
             if (!e.Menu.startsWith(kPlaylistCommandPrefix) && !e.Right.startsWith(kPlaylistCommandPrefix))
                 continue;
-            if (QToolButton *button = FindToolButton(b.bar, e.Name))
-                SetToolButtonMenus(button, e, menus, b.buttonSize);
+            // Also for the buttons the tool bar customisation makes later.
+            const auto dress = [e, menus, size = b.buttonSize](QToolButton *button) {
+                SetToolButtonMenus(button, e, menus, size);
+            };
+            if (registered >= 0)
+                ToolBarLayouts->At(registered)->AddDress(e.Name, dress);
+            else if (QToolButton *button = FindToolButton(b.bar, e.Name))
+                dress(button);
         }
     }
+}
+
+void TApp_MEDIAPlayer::RegisterCustomisation()
+{
+    const QString form = objectName();
+    MenuVisibles = new T_MyMenuVisibleList(this);
+    MenuVisibles->RegisterMenu(QStringLiteral("プレイヤー・メインメニュー"), mnuMain, form, false);
+    MenuVisibles->RegisterMenu(QStringLiteral("プレイヤー・ポップアップメニュー"), mnuPopup, form);
+    ToolBarLayouts = new T_MyToolBarList(this);
+    ToolBarLayouts->RegisterToolBar(QStringLiteral("プレイヤーのツールバー"), ToolBar_Main, form);
+    ToolBarLayouts->RegisterToolBar(QStringLiteral("プレイヤーのコントロールバー"), ToolBar_Play, form);
+}
+
+void TApp_MEDIAPlayer::RegisterPlaylistCustomisation()
+{
+    TApp_MEDIAPlaylist *list = App_MEDIAPlaylist;
+    const QString form = list->objectName();
+    MenuVisibles->RegisterMenu(QStringLiteral("プレイリスト・ポップアップメニュー"), list->mnuPlayList, form);
+    MenuVisibles->RegisterMenu(QStringLiteral("プレイリスト・ソートメニュー"), list->mnuSort, form);
+    MenuVisibles->RegisterMenu(QStringLiteral("プレイリスト・検索欄/編集メニュー"), list->mnuEdit, form);
+    ToolBarLayouts->RegisterToolBar(QStringLiteral("プレイリストのツールバー"), list->ToolBar_PlayList, form);
 }
 
 QAction *TApp_MEDIAPlayer::MenuItem(QStringView name) const

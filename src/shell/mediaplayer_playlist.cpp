@@ -15,6 +15,8 @@
 #include "shell/transport.h"
 #include "widgets/busycount.h"
 #include "widgets/commanditem.h"
+#include "widgets/menuvisibles.h"
+#include "widgets/toolbarlayouts.h"
 #include "widgets/mymessagepanel.h"
 #include "widgets/paneltexts.h"
 
@@ -103,6 +105,7 @@ public:
         return m.panel ? m.panel->Handle() : 0;
     }
     TMyFileOperations *FileOperations() const override { return m.fileOperations(); }
+    QAction *PlayerCommand(QStringView name) const override { return w->Command(name); }
 
 private:
     TApp_MEDIAPlayer *w;
@@ -163,8 +166,11 @@ void TApp_MEDIAPlayer::CreatePlaylistWindow()
     }
     qDeleteAll(standIns);
     AttachPlaylistMenus();
+    RegisterPlaylistCustomisation();
     if (m_pendingPlaylistSettings) {
         const std::unique_ptr<TMyIniFile> settings = std::move(m_pendingPlaylistSettings);
+        MenuVisibles->LoadMenuVisibility(*settings);
+        ToolBarLayouts->LoadToolBars(*settings);
         settings->RestoreFormBounds(QString(), App_MEDIAPlaylist);
         App_MEDIAPlaylist->LoadSettings(*settings);
     }

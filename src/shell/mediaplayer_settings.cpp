@@ -17,7 +17,9 @@
 #include "shellint/mysendto.h"
 #include "shellint/searchsettings.h"
 #include "widgets/heldmodifiers.h"
+#include "widgets/menuvisibles.h"
 #include "widgets/mytrackbar.h"
+#include "widgets/toolbarlayouts.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -71,6 +73,9 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini, bool hasStartupArguments)
         show();
         return;
     }
+    // The customised menus, tool bars (the playlist window's once it is made) and keys first.
+    MenuVisibles->LoadMenuVisibility(ini);
+    ToolBarLayouts->LoadToolBars(ini);
     LoadBindings(ini);
     // The screen modes are only checked (an opening enters them); the renderer command runs.
     Command(u"actZoom_FullScreen")->setChecked(ini.ReadBool(QStringLiteral("ZOOM"), QStringLiteral("FullScreen"), false));
@@ -133,10 +138,19 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini, bool hasStartupArguments)
 void TApp_MEDIAPlayer::KeepPlaylistSettings(TMyIniFile &ini)
 {
     // The sections the playlist window reads (its bounds, columns, find target, font, find
-    // history), copied into a settings object that belongs to no file.
+    // history, its customised menus and tool bar), copied into a settings object that belongs
+    // to no file. A section kept empty stays there, empty.
     auto kept = std::make_unique<TMyIniFile>(QString());
-    for (const QString &section : {QStringLiteral("Bounds"), QStringLiteral("LIST"), QStringLiteral("VIEW"),
-                                   QStringLiteral("HISTORY_FIIND")}) {
+    QStringList sections{QStringLiteral("Bounds"), QStringLiteral("LIST"), QStringLiteral("VIEW"),
+                         QStringLiteral("HISTORY_FIIND")};
+    TMyWStrings all;
+    ini.ReadSections(all);
+    for (const QString &section : all.ToStringList()) {
+        if (section.startsWith(QLatin1String("MENU_App_MEDIAPlaylist."), Qt::CaseInsensitive) ||
+            section.startsWith(QLatin1String("TOOLBAR_App_MEDIAPlaylist."), Qt::CaseInsensitive))
+            sections << section;
+    }
+    for (const QString &section : sections) {
         if (!ini.SectionExists(section))
             continue;
         TMyWStrings lines;
@@ -196,5 +210,7 @@ void TApp_MEDIAPlayer::SaveSettings(TMyIniFile &ini)
     SaveSearchSites(ini, SearchList());
     if (SendTo)
         SendTo->SaveSendToSettings(ini);
+    MenuVisibles->SaveMenuVisibility(ini);
+    ToolBarLayouts->SaveToolBars(ini);
     SaveBindings(ini);
 }

@@ -87,10 +87,75 @@ void TMyCommandItem::Run()
     Sync();
 }
 
-QAction *NewSeparatorItem(const QString &componentName, QObject *parent)
+TMyCommandItem *TMyCommandItem::Clone(const QString &componentName, QObject *parent) const
 {
-    auto *separator = new QAction(parent);
-    separator->setObjectName(componentName);
-    separator->setSeparator(true);
-    return separator;
+    auto *item = new TMyCommandItem(componentName, m_command, parent);
+    item->m_ownCaption = m_ownCaption;
+    item->m_holder = m_holder;
+    item->m_showShortcut = m_showShortcut;
+    item->Sync();
+    if (!m_command)
+        item->setEnabled(isEnabled());
+    return item;
+}
+
+TMySeparatorItem::TMySeparatorItem(const QString &componentName, QObject *parent) : QAction(parent)
+{
+    setObjectName(componentName);
+    setSeparator(true);
+}
+
+void TMySeparatorItem::SetUserHidden(bool hidden)
+{
+    m_userHidden = hidden;
+    setVisible(!m_userHidden && !m_programHidden);
+}
+
+void TMySeparatorItem::SetProgramHidden(bool hidden)
+{
+    m_programHidden = hidden;
+    setVisible(!m_userHidden && !m_programHidden);
+}
+
+TMySeparatorItem *NewSeparatorItem(const QString &componentName, QObject *parent)
+{
+    return new TMySeparatorItem(componentName, parent);
+}
+
+bool ItemUserHidden(const QAction *item)
+{
+    if (const auto *command = qobject_cast<const TMyCommandItem *>(item))
+        return command->UserHidden();
+    if (const auto *separator = qobject_cast<const TMySeparatorItem *>(item))
+        return separator->UserHidden();
+    return false;
+}
+
+void SetItemUserHidden(QAction *item, bool hidden)
+{
+    if (auto *command = qobject_cast<TMyCommandItem *>(item))
+        command->SetUserHidden(hidden);
+    else if (auto *separator = qobject_cast<TMySeparatorItem *>(item))
+        separator->SetUserHidden(hidden);
+    else if (item)
+        item->setVisible(!hidden);
+}
+
+bool ItemProgramHidden(const QAction *item)
+{
+    if (const auto *command = qobject_cast<const TMyCommandItem *>(item))
+        return command->ProgramHidden();
+    if (const auto *separator = qobject_cast<const TMySeparatorItem *>(item))
+        return separator->ProgramHidden();
+    return false;
+}
+
+void SetItemProgramHidden(QAction *item, bool hidden)
+{
+    if (auto *command = qobject_cast<TMyCommandItem *>(item))
+        command->SetProgramHidden(hidden);
+    else if (auto *separator = qobject_cast<TMySeparatorItem *>(item))
+        separator->SetProgramHidden(hidden);
+    else if (item)
+        item->setVisible(!hidden);
 }

@@ -35,12 +35,18 @@ public:
     void SetShowsShortcut(bool show);
     // A caption of the item's own in place of the command's (empty: the command's).
     void SetOwnCaption(const QString &caption);
+    QString OwnCaption() const { return m_ownCaption; }
     // Only the caption and image of the command, no check, state or run: a sub-menu holder.
     void SetHolder(bool holder);
     bool IsHolder() const { return m_holder; }
 
     // Copies the command's state now (also run whenever the command changes).
     void Sync();
+
+    // Another item of the same command, caption, holder look and shortcut text under another
+    // name (a second button of one command on a tool bar). Its hidden flags start cleared; an
+    // item without command keeps the enabled state of this one.
+    TMyCommandItem *Clone(const QString &componentName, QObject *parent) const;
 
 private:
     void Run();
@@ -54,6 +60,28 @@ private:
     bool m_syncing = false;
 };
 
-// A separator item of a menu or tool bar with its component name (so that customisation can
-// hide it like any other item).
-QAction *NewSeparatorItem(const QString &componentName, QObject *parent);
+// A separator of a menu or tool bar with its component name and the same two hidden flags as a
+// command item, so that the customisation can hide and store it like any other item.
+class TMySeparatorItem : public QAction {
+    Q_OBJECT
+public:
+    TMySeparatorItem(const QString &componentName, QObject *parent = nullptr);
+    bool UserHidden() const { return m_userHidden; }
+    void SetUserHidden(bool hidden);
+    bool ProgramHidden() const { return m_programHidden; }
+    void SetProgramHidden(bool hidden);
+
+private:
+    bool m_userHidden = false;
+    bool m_programHidden = false;
+};
+
+TMySeparatorItem *NewSeparatorItem(const QString &componentName, QObject *parent);
+
+// The user's hidden flag of a command item or separator (false for other actions), and its
+// setting (other actions are shown or hidden outright).
+bool ItemUserHidden(const QAction *item);
+void SetItemUserHidden(QAction *item, bool hidden);
+// Hidden by the program (a command item's or separator's flag; false for other actions).
+bool ItemProgramHidden(const QAction *item);
+void SetItemProgramHidden(QAction *item, bool hidden);

@@ -11,6 +11,10 @@
 
 namespace {
 
+// The widget's property that remembers its right-button menu (copied with the button's other
+// properties when the tool bar customisation makes the button anew).
+constexpr char kRightButtonMenu[] = "tavioRightButtonMenu";
+
 struct MenuBuild {
     std::span<const TMyMenuEntry> table;
     const TMyCommandLookup &commands;
@@ -78,6 +82,8 @@ size_t Fill(QMenu *menu, size_t i, int level, MenuBuild &b)
                 }
             }
         }
+        if (e.Hidden)
+            SetItemUserHidden(item, true);
         menu->addAction(item);
         if (e.Default)
             menu->setDefaultAction(item);
@@ -137,8 +143,8 @@ QList<QAction *> BuildToolBar(QToolBar *bar, std::span<const TMyToolEntry> table
     QList<QAction *> made;
     for (const TMyToolEntry &e : table) {
         if (e.Command.isEmpty()) {
-            QAction *separator = NewSeparatorItem(e.Name.toString(), bar);
-            separator->setVisible(e.Shown);
+            TMySeparatorItem *separator = NewSeparatorItem(e.Name.toString(), bar);
+            separator->SetProgramHidden(!e.Shown);
             bar->addAction(separator);
             made.append(separator);
             continue;
@@ -193,12 +199,18 @@ QToolButton *FindToolButton(const QToolBar *bar, QStringView name)
     return nullptr;
 }
 
+QMenu *RightButtonMenu(const QWidget *widget)
+{
+    return widget ? qobject_cast<QMenu *>(widget->property(kRightButtonMenu).value<QObject *>()) : nullptr;
+}
+
 void SetRightButtonMenu(QWidget *widget, QMenu *menu)
 {
     if (!widget || !menu)
         return;
     QObject::disconnect(widget, &QWidget::customContextMenuRequested, nullptr, nullptr);
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    widget->setProperty(kRightButtonMenu, QVariant::fromValue(static_cast<QObject *>(menu)));
     QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
                      [widget, m = QPointer<QMenu>(menu)](const QPoint &pos) {
                          if (m)

@@ -30,6 +30,8 @@
 // - Menu items show no images; their shortcut text follows TMyCommandItem's rules unless the
 //   options turn it off.
 // - Bold entries become their (sub-)menu's default action.
+// - Invisible entries start hidden as if the user had hidden them (the menu customisation takes
+//   that as their factory state and can show them).
 //
 // Tool bar tables list the buttons in order with their default visibility and menus:
 //
@@ -44,8 +46,8 @@
 // - DropDown: the button's arrow opens the menu, a click runs the command.
 // - Holder: a click opens the menu; the command is not run (its caption and image are shown).
 // - RightMenu: the menu pops up on the right button over the button.
-// - A hidden entry is on the bar but not shown (TMyCommandItem::SetProgramHidden for buttons,
-//   setVisible(false) for separators); the customisation shows it again.
+// - A hidden entry is on the bar but not shown (its item's program-hidden flag); the tool bar
+//   customisation can show it.
 // - A menu name the menu lookup does not know leaves the button without that menu.
 
 #include <QList>
@@ -76,23 +78,25 @@ struct TMyMenuEntry {
     bool Separator = false;
     bool Default = false;   // the default item of its menu (drawn bold)
     QStringView SubMenu;    // the sub-menu's objectName; empty: the entry's name
+    bool Hidden = false;    // hidden by the definition (the user can show it)
 
     constexpr TMyMenuEntry Bold() const { TMyMenuEntry e = *this; e.Default = true; return e; }
+    constexpr TMyMenuEntry Invisible() const { TMyMenuEntry e = *this; e.Hidden = true; return e; }
     constexpr TMyMenuEntry Sub(QStringView menuName) const { TMyMenuEntry e = *this; e.SubMenu = menuName; return e; }
 };
 
 constexpr TMyMenuEntry MenuCmd(int level, QStringView name, QStringView command)
 {
-    return {level, name, command, {}, false, false, {}};
+    return {level, name, command, {}, false, false, {}, false};
 }
 // An item with a caption of its own: with a command, the caption replaces the command's.
 constexpr TMyMenuEntry MenuOwn(int level, QStringView name, QStringView caption, QStringView command = {})
 {
-    return {level, name, command, caption, false, false, {}};
+    return {level, name, command, caption, false, false, {}, false};
 }
 constexpr TMyMenuEntry MenuSep(int level, QStringView name)
 {
-    return {level, name, {}, {}, true, false, {}};
+    return {level, name, {}, {}, true, false, {}, false};
 }
 
 struct TMyMenuOptions {
@@ -166,3 +170,5 @@ QToolButton *FindToolButton(const QToolBar *bar, QStringView name);
 // Pops menu up at the mouse when the right button is pressed over widget (replaces the
 // widget's own context menu). A null menu does nothing.
 void SetRightButtonMenu(QWidget *widget, QMenu *menu);
+// The menu SetRightButtonMenu gave the widget; nullptr when none.
+QMenu *RightButtonMenu(const QWidget *widget);

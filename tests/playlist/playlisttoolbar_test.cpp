@@ -5,6 +5,8 @@
 #include "playlist/mediaplaylist.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
+#include "shellint/mysendto.h"
+#include "widgets/commanditem.h"
 #include "widgets/heldmodifiers.h"
 #include "widgets/wraptoolbar.h"
 
@@ -108,6 +110,30 @@ TEST_F(PlaylistToolBarTest, ButtonsShowTheirCommandsImagesOnly)
         QWidget *button = window->ToolBar_PlayList->findChild<QToolButton *>(QString::fromUtf16(name));
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->isVisible());
+    }
+    // Those buttons serve their commands once the customisation shows them: the send-to ones
+    // the window's "送る(&N)" commands, the property button the window's own; the player's two
+    // commands are not there without a player window.
+    const auto item = [&](const char16_t *name) {
+        return static_cast<TMyCommandItem *>(
+            window->ToolBar_PlayList->findChild<QToolButton *>(QString::fromUtf16(name))->defaultAction());
+    };
+    const struct {
+        const char16_t *button;
+        QAction *command;
+    } hiddenButtons[] = {{u"btnToolSendTo_OpenFolder", window->SendTo->Action_SendToOpenFileFolder},
+                         {u"btnToolSendTo_SelProgram", window->SendTo->Action_SendToSelectProgram},
+                         {u"btnToolSendTo_Regist", window->SendTo->Action_SendToRegistProgram},
+                         {u"btnToolSendTo_Property", window->Command(u"actFile_Property")},
+                         {u"btnToolFile_OpenThisFolder", nullptr},
+                         {u"btnToolList_SaveRelativePath", nullptr}};
+    for (const auto &h : hiddenButtons) {
+        SCOPED_TRACE(QString::fromUtf16(h.button).toStdString());
+        EXPECT_EQ(item(h.button)->Command(), h.command);
+        EXPECT_TRUE(item(h.button)->ProgramHidden());
+        if (h.command) {
+            EXPECT_EQ(item(h.button)->text(), h.command->text());
+        }
     }
     // The images belong to the commands; no menu item shows one.
     EXPECT_FALSE(window->Command(u"actPlay_GoToItemIndex")->icon().isNull());

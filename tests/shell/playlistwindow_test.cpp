@@ -17,6 +17,7 @@
 #include "widgets/appinfo.h"
 #include "widgets/commanditem.h"
 #include "widgets/heldmodifiers.h"
+#include "widgets/wraptoolbar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -267,6 +269,33 @@ TEST_F(PlaylistWindowTest, ThePlayersMenuFromTheListNamesItsListItemForThatWindo
     menu->close();
     Q_EMIT menu->aboutToShow();  // shown for the player window itself
     EXPECT_EQ(listItem->text(), QStringLiteral("リストを表示(&L)"));
+}
+
+// Two buttons the list's tool bar keeps off its default layout are the player's commands: shown
+// by the customisation, they run them and follow their state.
+TEST_F(PlaylistWindowTest, TheListsHiddenPlayerButtonsServeThePlayersCommands)
+{
+    OpenAndShowList(1);
+    const auto item = [&](const QString &name) {
+        auto *button = list->ToolBar_PlayList->findChild<QToolButton *>(name);
+        return button ? qobject_cast<TMyCommandItem *>(button->defaultAction()) : nullptr;
+    };
+    const struct {
+        const char *button;
+        const char16_t *command;
+    } rows[] = {{"btnToolFile_OpenThisFolder", u"Action_FileOpenThisFolder"},
+                {"btnToolList_SaveRelativePath", u"actList_SaveRelativePath"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.button);
+        TMyCommandItem *button = item(QString::fromLatin1(row.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->Command(), window->Command(row.command));
+        EXPECT_TRUE(button->ProgramHidden());
+    }
+    const bool wasChecked = window->IsChecked(u"actList_SaveRelativePath");
+    item(QStringLiteral("btnToolList_SaveRelativePath"))->trigger();
+    EXPECT_NE(window->IsChecked(u"actList_SaveRelativePath"), wasChecked);
+    EXPECT_NE(item(QStringLiteral("btnToolList_SaveRelativePath"))->isChecked(), wasChecked);
 }
 
 // A program registered into the send-to folder shows in the player's two "送る(&N)" menus and the
