@@ -4,8 +4,12 @@
 
 #include "custom/actionbuilder.h"
 #include "customise/custombaseform.h"
+#include "customise/custommenu.h"
+#include "customise/customtoolbar.h"
 #include "shell/mediaopening.h"
 #include "shell/opener.h"
+
+#include <QApplication>
 
 #include <functional>
 
@@ -19,6 +23,9 @@ void TApp_MEDIAPlayer::CreateCustomiseWindow()
     host.neverAdded = ExcludedExtensions();
     auto *form = new TApp_CustomBaseForm(std::move(host), this);
     App_CustomBaseForm = form;
+    // The menu and tool bar pages edit the lists registered once the menus and bars are made.
+    form->SetMenuPageMaker([this](QWidget *page) { return new TApp_CustomMenu(MenuVisibles, page); });
+    form->SetToolBarPageMaker([this](QWidget *page) { return new TApp_CustomToolBar(ToolBarLayouts, page); });
     // Each command makes its page's form when it needs one, then shows the page.
     const struct {
         const char16_t *command;
@@ -27,7 +34,13 @@ void TApp_MEDIAPlayer::CreateCustomiseWindow()
     } opens[] = {
         {u"actCustom_Setting", "Option", {}},
         {u"actCustom_Menu", "Menu", [form] { form->MenuPage(); }},
-        {u"actCustom_ToolBar", "ToolBar", [form] { form->ToolBarPage(); }},
+        {u"actCustom_ToolBar", "ToolBar",
+         [form] {
+             // The bar of the window that was active (the playlist window's from there).
+             const QWidget *active = QApplication::activeWindow();
+             if (auto *page = qobject_cast<TApp_CustomToolBar *>(form->ToolBarPage()); page && active != form)
+                 page->SelectToolBarOf(active);
+         }},
         {u"actCustom_ShortCut", "ShortCut", [form] { form->ShortCutPage(); }},
         {u"Action_HelpVersionInfo", "help", [form] { form->VersionInfoPage(); }},
     };

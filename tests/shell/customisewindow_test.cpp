@@ -6,15 +6,20 @@
 #include "custom/myinifile.h"
 #include "customise/bindinggrid.h"
 #include "customise/custombaseform.h"
+#include "customise/custommenu.h"
+#include "customise/customtoolbar.h"
 #include "customise/customshortcut.h"
 #include "customise/customversioninfo.h"
 #include "customise/optionpage.h"
+#include "playlist/mediaplaylist.h"
 #include "shell/mediaopening.h"
 #include "shell/mediaplayer.h"
 #include "shell/opener.h"
 #include "shellint/myfiledialogs.h"
 #include "support/playerwindowfixture.h"
 #include "support/waits.h"
+#include "widgets/toolbarlayouts.h"
+#include "widgets/wraptoolbar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,6 +110,26 @@ TEST_F(CustomiseWindowTest, PagesOpenByNameAndByCommand)
     form->EnsurePages();
     EXPECT_EQ(form->ShortCutPage(), shortCut);
     EXPECT_EQ(form->tabShortCut->findChildren<TApp_CustomShortCut *>().size(), 1);
+}
+
+// The menu and tool bar pages edit the player's registered lists; the tool bar page starts at the
+// bar of the window that was active.
+TEST_F(CustomiseWindowTest, MenuAndToolBarPagesOpenOnTheirLists)
+{
+    window->show();
+    TApp_MEDIAPlaylist *list = window->PlaylistWindow();
+    list->show();
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    window->Execute(u"actCustom_ToolBar");
+    auto *bars = qobject_cast<TApp_CustomToolBar *>(form->ToolBarPage());
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(CurrentPage(), form->tabToolBar);
+    EXPECT_EQ(bars->SelectedToolBar(), window->ToolBarLayouts->At(window->ToolBarLayouts->IndexOf(list->ToolBar_PlayList)));
+    window->Execute(u"actCustom_Menu");
+    EXPECT_TRUE(qobject_cast<TApp_CustomMenu *>(form->MenuPage()));
+    EXPECT_EQ(CurrentPage(), form->tabMenu);
+    EXPECT_EQ(form->tabMenu->findChildren<TApp_CustomMenu *>().size(), 1);
 }
 
 // A key set on the page runs its command on the player window at once, shows in the command
