@@ -13,6 +13,7 @@
 #include "shell/aftershown.h"
 #include "shell/appguard.h"
 #include "shell/infopanel.h"
+#include "shell/inputrouter.h"
 #include "shell/opener.h"
 #include "shell/playerbinding.h"
 #include "shell/playlisthost.h"
@@ -200,6 +201,7 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
     CreateCommands();
     CreateOpener();        // extension lists, dialogs, histories
     CreatePlaylistHost();  // the playlist window itself comes once this window is shown
+    CreateCustomiseWindow();
     CreateFileOperations();
     InstallPlayerEvents();
     CreateVideoOwner();    // the video's host window, the sub-player, wallpaper mode
@@ -212,6 +214,7 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
         ApplicationException(message, fromPlayer);
     });
     // Keys reach the window before its controls; logging out closes it like the user does.
+    CreateInputRouter();
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { close(); });
     // The playlist window, the sub-player process and the sleep watch come once the window is
@@ -234,6 +237,7 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
 TApp_MEDIAPlayer::~TApp_MEDIAPlayer()
 {
     qApp->removeEventFilter(this);
+    Input->Stop();
     SetApplicationExceptionHandler({});
     Alive = 0;
     for (QTimer *timer : {Timer_SeekBar, Timer_Time, Transport->Timer_Frame, Timer_IsPlay})
@@ -324,7 +328,6 @@ void TApp_MEDIAPlayer::CreateCommands()
 void TApp_MEDIAPlayer::CreateTransport()
 {
     Transport = new TMyTransport(plyMedia(), TrackBar_Seek, this);
-    connect(Transport, &TMyTransport::skipping, this, [this] { m_gestureActive = false; });
     connect(Transport, &TMyTransport::skipped, this, [this] { Timer_SeekBarTimer(Timer_SeekBar); });
     connect(Transport, &TMyTransport::stepped, this, [this] {
         Timer_SeekBarTimer(nullptr);

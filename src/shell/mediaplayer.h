@@ -14,11 +14,13 @@
 //                                      settings, its tag work paused around an opening
 //   TMyInfoPanel      infopanel.h      the information panel pnlInfo and its labels
 //   TMyPlayerSignals  engine/playersignals.h  the playback component's events as signals
+//   TMyInputRouter    inputrouter.h    keys and mouse: bound keys, media keys, gestures, the wheel
 //
 // The window's own code, by part:
 //   mediaplayer.cpp            creation, the helpers made and wired, closing
+//   mediaplayer_customise.cpp  the customise window made, its commands
 //   mediaplayer_events.cpp     the playback component's events, command availability
-//   mediaplayer_keys.cpp       keys, mouse, wheel, gestures
+//   mediaplayer_keys.cpp       the input router made, the panels' edges in full screen, resizes
 //   mediaplayer_menus.cpp      menus and tool bars
 //   mediaplayer_open.cpp       the opener's host: progress captions, drops
 //   mediaplayer_playlist.cpp   the playlist host made, the items standing in for that window's
@@ -40,7 +42,6 @@
 #include <memory>
 
 class QAction;
-class QKeyEvent;
 class QLabel;
 class TMyTrackBar;
 namespace platform { class ScreenSaverInhibitor; class SleepWatcher; }
@@ -66,6 +67,8 @@ class TMyVideoDisplay;
 class TMyVideoOwner;
 class TMyFileOperations;
 class TMyFileCmdHost;
+class TMyInputRouter;
+class TApp_CustomBaseForm;
 class T_MyMenuVisibleList;
 class T_MyToolBarList;
 class TMyInfoPanel;
@@ -192,11 +195,10 @@ public:
     static QString PropertyProgram();
     // Whether the screen saver is held off now.
     bool ScreenSaverInhibited() const;
-    // Runs the first key binding of a plain key; true when one ran (tests call it too).
-    bool DispatchBoundKey(int qtKey, Qt::KeyboardModifiers modifiers);
-    // A key of the playlist window's grid: a bound key's press is consumed and its command runs
-    // on the release; true when the key was the player's.
-    bool HandlePlaylistKey(QKeyEvent *event);
+    // Keys and mouse of this window and bound keys of the playlist window (inputrouter.h).
+    TMyInputRouter *Input = nullptr;
+    // The customise window "カスタマイズ" (customise/custombaseform.h), made hidden with this one.
+    TApp_CustomBaseForm *App_CustomBaseForm = nullptr;
     // A menu by component name (menus are made by mediaplayer_menus.cpp); null until it exists.
     QMenu *MenuNamed(const QString &name) const;
 
@@ -273,8 +275,8 @@ private:
     // True while the entry at index is still the current one and holds path.
     bool IsCurrentEntry(int index, const QString &path);
     void SetScreenSaverInhibited(bool on);
-    bool HandleKeyEvent(QObject *watched, QKeyEvent *event);
-    bool HandleMouseEvent(QObject *watched, QEvent *event);
+    void CreateInputRouter();      // mediaplayer_keys.cpp
+    void CreateCustomiseWindow();  // mediaplayer_customise.cpp
     void ResetToNoMedia();
     std::unique_ptr<TMyFileCmdHost> m_fileHost;
     // Rename, move, copy and trash of the files behind entries, with their dialogs
@@ -286,12 +288,7 @@ private:
     std::unique_ptr<TMySaveFileDialog> dlgSelectGrfFile;
     platform::ScreenSaverInhibitor *m_inhibitor = nullptr;
     platform::SleepWatcher *m_sleepWatcher = nullptr;
-    bool m_gestureActive = false;
-    bool m_mediaKeyHeld = false;
     bool m_errorAsked = false;
-    const QEvent *m_lastKeyEvent = nullptr;
-    int m_lastKeyType = 0;
-    int m_lastKey = 0;
     QWidget *m_client = nullptr;
     TMyVideoArea *m_videoArea = nullptr;  // owns plyMedia, made with the controls
 

@@ -2,6 +2,7 @@
 // the window closes.
 #include "shell/mediaplayer.h"
 
+#include "custom/bindingsettings.h"
 #include "custom/myinifile.h"
 #include "engine/dsplayer.h"
 #include "lists/mywstrings.h"
@@ -73,9 +74,10 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini, bool hasStartupArguments)
         show();
         return;
     }
-    // The customised menus and tool bars first (the playlist window's once it is made).
+    // The customised menus, tool bars (the playlist window's once it is made) and keys first.
     MenuVisibles->LoadMenuVisibility(ini);
     ToolBarLayouts->LoadToolBars(ini);
+    LoadBindings(ini);
     // The screen modes are only checked (an opening enters them); the renderer command runs.
     Command(u"actZoom_FullScreen")->setChecked(ini.ReadBool(QStringLiteral("ZOOM"), QStringLiteral("FullScreen"), false));
     Command(u"actZoom_MaxZoom")->setChecked(ini.ReadBool(QStringLiteral("ZOOM"), QStringLiteral("MaxScreen"), false));
@@ -180,4 +182,5 @@ void TApp_MEDIAPlayer::SaveSettings(TMyIniFile &ini)
         SendTo->SaveSendToSettings(ini);
     MenuVisibles->SaveMenuVisibility(ini);
     ToolBarLayouts->SaveToolBars(ini);
+    SaveBindings(ini);
 }

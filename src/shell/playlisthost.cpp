@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "playlist/mediaplaylist.h"
 #include "playlist/playerport.h"
+#include "shell/inputrouter.h"
 #include "shell/mediaplayer.h"
 #include "shell/opener.h"
 #include "shell/playerbinding.h"
@@ -55,8 +56,8 @@ public:
         m.transport->SavedPosition = seconds;
     }
     void RefreshPlayerState() override { w->mnuPopupPopup(); }
-    bool PlayerKeyDown(QKeyEvent *event) override { return w->HandlePlaylistKey(event); }
-    bool PlayerKeyUp(QKeyEvent *event) override { return w->HandlePlaylistKey(event); }
+    bool PlayerKeyDown(QKeyEvent *event) override { return w->Input->HandlePlaylistKey(event); }
+    bool PlayerKeyUp(QKeyEvent *event) override { return w->Input->HandlePlaylistKey(event); }
     void PopupPlayerMenu(const QPoint &globalPos) override
     {
         if (QMenu *menu = w->MenuNamed(QStringLiteral("mnuPopup"))) {

@@ -7,6 +7,7 @@
 #include "engine/playererror.h"
 #include "shell/appguard.h"
 #include "shell/infopanel.h"
+#include "shell/inputrouter.h"
 #include "shell/mediaplayer.h"
 #include "shell/playerwindowtexts.h"
 #include "shell/transport.h"
@@ -654,7 +655,7 @@ TEST_F(PlayerWindowTest, ABoundKeyRunsOnceWhateverHasTheFocus)
     // With Alt the key is not bound; an unbound key passes to the control.
     QTest::keyClick(button, Qt::Key_Space, Qt::AltModifier);
     EXPECT_EQ(runs, 1);
-    EXPECT_FALSE(window->DispatchBoundKey(Qt::Key_Q, Qt::NoModifier));
+    EXPECT_FALSE(window->Input->DispatchBoundKey(Qt::Key_Q, Qt::NoModifier));
     // A check command flips first.
     const bool was = window->IsChecked(u"actOpt_Random");
     KeyBindings().prepend({81 /* Q */, QStringLiteral("actOpt_Random")});

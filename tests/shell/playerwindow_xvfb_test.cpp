@@ -2,7 +2,10 @@
 // the video area, pausing holds the position, and a click on the seek bar moves it; closing the
 // window keeps the entry and second that the resume list reopens.
 #include "engine/dsplayer.h"
+#include "custom/actionbuilder.h"
+#include "custom/keybindings.h"
 #include "custom/myinifile.h"
+#include "shell/infopanel.h"
 #include "shell/mediaplayer.h"
 #include "shell/videoarea.h"
 #include "support/mediafixtures.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -122,6 +126,46 @@ TEST_F(PlayerWindowXvfbTest, ClosingWithAVideoKeepsItsEntryAndWholeSecond)
     window->SaveSettings(ini);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("RESUME"), QStringLiteral("Index"), -2), 0);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("RESUME"), QStringLiteral("Time"), -1), 6);  // whole seconds, cut
+    window.reset();
+}
+
+// Over the playing video: a right drag runs its gesture's command, a right click opens the
+// context menu, and Space pauses on its release.
+TEST_F(PlayerWindowXvfbTest, GesturesAndKeysOverThePlayingVideo)
+{
+    auto window = PlayRedClip();
+    ASSERT_TRUE(window);
+    TMyVideoArea *area = VideoAreaOf(window.get());
+    TMyDSPlayer *player = window->plyMedia();
+    // A stroke to the right hides the information panel.
+    const TMyGestureSlots saved = GestureBindings();
+    GestureBindings()[3] = QStringLiteral("actDisp_InfoPanel");
+    ASSERT_TRUE(window->pnlInfo->isVisible());
+    const QPoint centre = area->rect().center();
+    QTest::mousePress(area, Qt::RightButton, {}, centre);
+    QTest::mouseMove(area, centre + QPoint(60, 3));
+    QTest::mouseRelease(area, Qt::RightButton, {}, centre + QPoint(150, 10));
+    GestureBindings() = saved;
+    EXPECT_FALSE(window->IsChecked(u"actDisp_InfoPanel"));
+    EXPECT_FALSE(window->pnlInfo->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    QMenu *popup = window->mnuPopup;
+    QTest::mousePress(area, Qt::RightButton, {}, centre);
+    QTest::mouseRelease(area, Qt::RightButton, {}, centre + QPoint(2, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == popup; }, kLoadedWaitMs));
+    EXPECT_LT((popup->pos() - area->mapToGlobal(centre + QPoint(2, 1))).manhattanLength(), 40);
+    popup->close();
+    EXPECT_FALSE(window->IsChecked(u"actDisp_InfoPanel")) << "a click runs no gesture";
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_EQ(player->GetPlayState(), psRunning);
+    QTest::keyPress(window.get(), Qt::Key_Space);
+    EXPECT_EQ(player->GetPlayState(), psRunning) << "the press alone does nothing";
+    QTest::keyRelease(window.get(), Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->GetPlayState() == psPaused; }, kLoadedWaitMs));
+    window->close();
     window.reset();
 }
 
