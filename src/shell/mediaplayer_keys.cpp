@@ -114,9 +114,7 @@ bool TApp_MEDIAPlayer::HandleKeyEvent(QObject *watched, QKeyEvent *event)
             Execute(u"actPlay_Back");
             break;
         case Qt::Key_MediaStop:
-            plyMedia()->Close();
-            if (plyMedia()->WallVideo)
-                plyMedia()->StopWallVideo();
+            Transport->Stop();
             break;
         default:
             Execute(u"actPlay_PlayPause");
