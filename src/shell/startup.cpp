@@ -233,6 +233,7 @@ int TavioMain(int argc, char **argv)
     }
     toolkitArgv.push_back(nullptr);
     int toolkitArgc = int(toolkitArgv.size()) - 1;
+    KeepLaunchStartupId();  // before the toolkit takes it out of the environment
     TMyApplication app(toolkitArgc, toolkitArgv.data());  // exceptions of handlers end in one box
     QApplication::setApplicationName(QStringLiteral("tavio"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tavio"));    // the desktop's menu entry

@@ -38,6 +38,7 @@ public:
     X11Query &operator=(const X11Query &) = delete;
 
     bool Ok() const { return m_c != nullptr; }
+    xcb_connection_t *Connection() const { return m_c; }
     xcb_window_t Root() const { return m_root; }
 
     xcb_atom_t Atom(const char *name) const
