@@ -12,6 +12,7 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/aftershown.h"
 #include "shell/appguard.h"
+#include "shell/fileresume.h"
 #include "shell/opener.h"
 #include "shell/playerbinding.h"
 #include "shell/startup.h"
@@ -58,6 +59,7 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
     CreateOpener();        // extension lists, dialogs, histories
     CreatePlaylistPort();  // the playlist window itself comes once this window is shown
     CreateFileOperations();
+    new TMyFileResume(this);  // sees each opening before the window's own handlers
     InstallPlayerEvents();
     CreateVideoOwner();    // the video's host window, the sub-player, wallpaper mode
     CreateMenus();

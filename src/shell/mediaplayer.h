@@ -11,6 +11,7 @@
 //   TMyOpener         opener.h         OpenPaths, the open histories and dialogs, saving the list
 //   TMyPlayerBinding  playerbinding.h  captions and the tag work of the playing entry
 //   TMyPlayerSignals  engine/playersignals.h  the playback component's events as signals
+//   TMyFileResume     fileresume.h     where long files were left, per file
 //   TMyMprisBinding   mprisbinding.h   the desktop's media controls (made by the player process
 //                                      at start-up, the window's child)
 //
