@@ -271,6 +271,11 @@ TEST_F(MprisProcessTest, DesktopShowsAndControlsThePlayer)
     EXPECT_NE(next.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path(), trackId);
     EXPECT_FALSE(next.contains(QStringLiteral("mpris:artUrl")));  // no cover, none beside it
 
+    // Only local files are opened from an address.
+    EXPECT_EQ(Call(kPlayer, QStringLiteral("OpenUri"), {QStringLiteral("https://example.com/a.mp3")}).type(),
+              QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(Get(QStringLiteral("CanGoNext")).toBool());  // two entries
+
     // Quit closes it as the user would: settings written, exit code 0.
     Call(kRoot, QStringLiteral("Quit"));
     ASSERT_TRUE(WaitFor([&] { return m_player.state() == QProcess::NotRunning; }));
