@@ -158,7 +158,13 @@ TEST_F(FileResumeTest, TheRealProgramReopensTheFileWhereItWasLeftAfterARestart)
     const QString log = m_home.Path(QStringLiteral("boxes.log"));
     m_env.SetPath("TAVIO_MSGBOX_LOG", log);
     m_home.Write(QStringLiteral("tavio.ini"), "[RESUME]\r\nEachFile=1\r\n");
-    const auto player = [] { return platform::ListPanels(QStringLiteral("TApp_MEDIAPlayer")).value(0).handle; };
+    // The live panel of the player (a player that ended may have left its file behind).
+    const auto player = [] {
+        for (const platform::PanelEntry &e : platform::ListPanels(QStringLiteral("TApp_MEDIAPlayer")))
+            if (platform::IsPanel(e.handle))
+                return e.handle;
+        return platform::PanelHandle(0);
+    };
     const auto run = [&](const QStringList &args) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::MergedChannels);
@@ -185,6 +191,8 @@ TEST_F(FileResumeTest, TheRealProgramReopensTheFileWhereItWasLeftAfterARestart)
     EXPECT_EQ(first->exitCode(), 0);
 
     auto second = run({s_long});
+    // Asked before it holds the lock, the asking start would become the player itself.
+    ASSERT_TRUE(WaitServingPanels([&] { return player() > 0; }, kLoadedWaitMs)) << second->readAll().toStdString();
     QStringList now;
     ASSERT_TRUE(WaitServingPanels([&] {
         now = state();
