@@ -4,6 +4,7 @@
 #include "engine/playersignals.h"
 #include "platform/appdirs.h"
 #include "platform/mpris.h"
+#include "playlist/playerport.h"
 #include "shell/commandwords.h"
 #include "shell/coverart.h"
 #include "shell/mediaplayer.h"
@@ -184,6 +185,10 @@ void TMyMprisBinding::WatchWindow()
     // The caption follows the playing entry's tags as they arrive.
     connect(m_window, &QWidget::windowTitleChanged, this, &TMyMprisBinding::SchedulePublish);
     connect(m_window, &TApp_MEDIAPlayer::playlistChanged, this, &TMyMprisBinding::SchedulePublish);
+    // The list's length (next and back).
+    if (TMyPlayerPort *port = m_window->PlaylistPort)
+        for (auto signal : {&TMyPlayerPort::listChanged, &TMyPlayerPort::listLoaded})
+            connect(port, signal, this, &TMyMprisBinding::SchedulePublish);
 }
 
 void TMyMprisBinding::SchedulePublish()
