@@ -276,6 +276,10 @@ TEST_F(MprisProcessTest, DesktopShowsAndControlsThePlayer)
               QDBusMessage::ErrorMessage);
     EXPECT_TRUE(Get(QStringLiteral("CanGoNext")).toBool());  // two entries
 
+    // Stop does what the stop key does: the media closes.
+    Call(kPlayer, QStringLiteral("Stop"));
+    EXPECT_TRUE(WaitFor([&] { return heard.Announced(QStringLiteral("PlaybackStatus"), mark) == QVariant(QStringLiteral("Stopped")); }));
+
     // Quit closes it as the user would: settings written, exit code 0.
     Call(kRoot, QStringLiteral("Quit"));
     ASSERT_TRUE(WaitFor([&] { return m_player.state() == QProcess::NotRunning; }));
