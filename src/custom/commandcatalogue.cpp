@@ -186,6 +186,8 @@ constexpr std::array kMainRows{
     Row(kOpt, u"actOpt_KeepAspect", u"アスペクト比を保持(&K)").toggle().on().hint(u"ビデオのアスペクト比を保持"),
     Row(kOpt, u"actOpt_Random", u"ランダム再生(&R)").toggle(),
     Row(kOpt, u"actOpt_Resume", u"レジューム再生(&P)").toggle().hint(u"再生中のリストを保持して次回起動時に再現"),
+    Row(kOpt, u"actOpt_ResumeEachFile", u"ファイルごとに再生位置を記憶(&L)").toggle()
+        .hint(u"長いファイルを途中で閉じた位置と速度を記憶して次に開いたときに続きから再生"),
     Row(kOpt, u"actOpt_AllowDuplication", u"複数起動(&D)").toggle(),
     Row(kOpt, u"actOpt_AllowScreenSaver", u"スクリーンセーバーを許可(&S)").toggle(),
     Row(kOpt, u"actOpt_AllowExt", u"拡張子を限定する(&X)").toggle().on(),
@@ -325,7 +327,7 @@ constexpr int kEditImages = ImagesEnd(kPlaylistList, kPlaylistImages);
 constexpr auto kEditList = Numbered(kEditRows, kEditImages);
 constexpr int kImageCount = ImagesEnd(kEditList, kEditImages);
 
-static_assert(kMainList.size() == 112);
+static_assert(kMainList.size() == 113);
 static_assert(kExcludeList.size() == 5);
 static_assert(kPlaylistList.size() == 79);
 static_assert(kEditList.size() == 8);

@@ -152,6 +152,8 @@ void TMyDirectShowPlayer::ClearFileFacts()
     Conductor.clear();
     TitleOrName.clear();
     Writer.clear();
+    CoverImage.clear();
+    CoverImageType.clear();
 }
 
 void TMyDirectShowPlayer::ReadOpenedFacts(const QString &fileName)
@@ -424,7 +426,8 @@ bool TMyDirectShowPlayer::Replay()
     if (!IsOpen())
         return false;
     m_logicalState = psStopped;
-    SeekTo(0, m_rate);
+    if (SeekTo(0, m_rate))
+        ReportSeeked(0);
     Play();
     return true;
 }
@@ -586,7 +589,14 @@ bool TMyDirectShowPlayer::SeekTo(double seconds, double rate)
 void TMyDirectShowPlayer::SetPosition(double seconds)
 {
     // Every seek carries the rate: a seek without it would drop back to normal speed.
-    SeekTo(seconds, m_rate);
+    if (SeekTo(seconds, m_rate))
+        ReportSeeked(d->seekTarget);
+}
+
+void TMyDirectShowPlayer::ReportSeeked(double seconds)
+{
+    if (OnSeeked)
+        OnSeeked(this, seconds);
 }
 
 void TMyDirectShowPlayer::SetRate(double rate)
@@ -682,6 +692,7 @@ bool TMyDirectShowPlayer::StepFrames(int n)
             return false;
         d->seekPending = true;
         d->seekTarget = target;
+        ReportSeeked(target);
         return true;
     }
     if (n != 0) {

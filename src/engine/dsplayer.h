@@ -126,6 +126,10 @@ public:
     bool Opening() const { return m_prerolling; }
     bool Closing() const { return m_closing; }
     QString Album, Artist, Composer, Conductor, TitleOrName, Writer;
+    // The cover picture the open file's tags carry (the front cover, else the first picture) and
+    // its media type; empty when the tags brought none (yet).
+    QByteArray CoverImage;
+    QString CoverImageType;
 
     int WidthForHeight(int h) const;
     int HeightForWidth(int w) const;
@@ -178,6 +182,11 @@ public:
     TMyOnMediaEvent OnMediaEvent;
     TMyOnVideoSizeChange OnVideoSizeChange;
     TMyOnElementMessage OnElementMessage;
+    // The position jumped (a seek, a replay from the start, a frame step), never for normal
+    // advance; seconds is where it went. A rate change that keeps the position is no jump.
+    std::function<void(TMyDirectShowPlayer *sender, double seconds)> OnSeeked;
+    // CoverImage changed: the pipeline reported the tags of the open file.
+    TNotifyEvent OnCoverImage;
     // Where the diagnostics lines go (graph events while MessageMode is set, renderer fallbacks).
     std::function<void(const QString &line)> OnLog;
 
@@ -217,6 +226,9 @@ private:
     void HandleVideoCaps(int width, int height, double frameTime);
     void HandleElementMessage(struct _GstMessage *message);
     void HandleOtherMessage(struct _GstMessage *message);
+    void HandleTags(struct _GstMessage *message);
+    // A jump of the position was asked for: the pipeline seeks (or steps) to seconds.
+    void ReportSeeked(double seconds);
 
     void ReadFileFacts() const;
     void ApplyVolume();

@@ -58,6 +58,9 @@ void TMyDirectShowPlayer::HandleMessage(void *raw)
     case GST_MESSAGE_ELEMENT:
         HandleElementMessage(message);
         break;
+    case GST_MESSAGE_TAG:
+        HandleTags(message);
+        break;
     default:
         HandleOtherMessage(message);
         break;
@@ -199,4 +202,21 @@ void TMyDirectShowPlayer::HandleOtherMessage(GstMessage *message)
     if (MessageMode || OnMediaEvent)
         ReportEvent(kMediaEventMessageBase + MessageTypeBit(GST_MESSAGE_TYPE(message)), 0, 0,
                     QString::fromUtf8(GST_MESSAGE_TYPE_NAME(message)));
+}
+
+void TMyDirectShowPlayer::HandleTags(GstMessage *message)
+{
+    HandleOtherMessage(message);  // the diagnostics see tags like any other message
+    GstTagList *tags = nullptr;
+    gst_message_parse_tag(message, &tags);
+    if (!tags)
+        return;
+    QByteArray image;
+    QString type;
+    if (engine::CoverPicture(tags, image, type) && image != CoverImage) {
+        CoverImage = image;
+        CoverImageType = type;
+        Fire(OnCoverImage);
+    }
+    gst_tag_list_unref(tags);
 }

@@ -221,4 +221,60 @@ bool ReadVideoCapsMessage(GstMessage *message, int &width, int &height, double &
     return true;
 }
 
+namespace {
+
+// The "image-type" field of a picture's caps (an enum of the tag library, read as a plain
+// number so that library is not needed); -1 when there is none.
+int PictureKind(GstSample *sample)
+{
+    GstCaps *caps = gst_sample_get_caps(sample);
+    const GstStructure *s = caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+    const GValue *value = s ? gst_structure_get_value(s, "image-type") : nullptr;
+    return value && G_VALUE_HOLDS_ENUM(value) ? g_value_get_enum(value) : -1;
+}
+
+bool ReadPicture(GstSample *sample, QByteArray &bytes, QString &mediaType)
+{
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return false;
+    bytes = QByteArray(reinterpret_cast<const char *>(map.data), qsizetype(map.size));
+    gst_buffer_unmap(buffer, &map);
+    GstCaps *caps = gst_sample_get_caps(sample);
+    const GstStructure *s = caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+    mediaType = s ? QString::fromUtf8(gst_structure_get_name(s)) : QString();
+    return !bytes.isEmpty();
+}
+
+} // namespace
+
+bool CoverPicture(const GstTagList *tags, QByteArray &bytes, QString &mediaType)
+{
+    constexpr int kFrontCover = 1;  // GST_TAG_IMAGE_TYPE_FRONT_COVER
+    GstSample *chosen = nullptr;
+    const guint count = gst_tag_list_get_tag_size(tags, GST_TAG_IMAGE);
+    for (guint i = 0; i < count; ++i) {
+        GstSample *sample = nullptr;
+        if (!gst_tag_list_get_sample_index(tags, GST_TAG_IMAGE, i, &sample))
+            continue;
+        if (!chosen || PictureKind(sample) == kFrontCover) {
+            if (chosen)
+                gst_sample_unref(chosen);
+            chosen = sample;
+            if (PictureKind(sample) == kFrontCover)
+                break;
+        } else {
+            gst_sample_unref(sample);
+        }
+    }
+    if (!chosen)
+        gst_tag_list_get_sample(tags, GST_TAG_PREVIEW_IMAGE, &chosen);
+    if (!chosen)
+        return false;
+    const bool ok = ReadPicture(chosen, bytes, mediaType);
+    gst_sample_unref(chosen);
+    return ok;
+}
+
 } // namespace engine

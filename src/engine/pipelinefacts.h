@@ -3,6 +3,8 @@
 // video facts of caps, element message fields as Qt values, whether a kind of element is
 // inside, a demuxer that gave up, a parser's length estimate.
 
+#include <QByteArray>
+#include <QString>
 #include <QVariantMap>
 
 #include <gst/gst.h>
@@ -45,5 +47,9 @@ double ParserDurationEstimate(GstElement *pipeline);
 gulong WatchVideoCaps(GstPad *pad, GstElement *pipeline);
 // The video facts a message of WatchVideoCaps carries; false for any other message.
 bool ReadVideoCapsMessage(GstMessage *message, int &width, int &height, double &frameTime);
+
+// The cover picture of a tag list: the front cover, else the first picture, else a preview
+// picture; its bytes and media type ("image/jpeg"). False when the list holds none.
+bool CoverPicture(const GstTagList *tags, QByteArray &bytes, QString &mediaType);
 
 } // namespace engine

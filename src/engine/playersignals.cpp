@@ -26,6 +26,7 @@ TMyPlayerSignals::TMyPlayerSignals(TMyDSPlayer *player) : QObject(player)
         {&TMyDirectShowPlayer::OnMediaStopped, &TMyPlayerSignals::mediaStopped},
         {&TMyDirectShowPlayer::OnMediaClosed, &TMyPlayerSignals::mediaClosed},
         {&TMyDirectShowPlayer::OnMediaError, &TMyPlayerSignals::mediaError},
+        {&TMyDirectShowPlayer::OnCoverImage, &TMyPlayerSignals::coverImageChanged},
     };
     for (const Notify &n : kNotifies) {
         const auto signal = n.signal;
@@ -35,6 +36,7 @@ TMyPlayerSignals::TMyPlayerSignals(TMyDSPlayer *player) : QObject(player)
     player->OnMediaEvent = [this](TMyDirectShowPlayer *, int code, int param1, int param2) {
         Q_EMIT mediaEvent(code, param1, param2);
     };
+    player->OnSeeked = [this](TMyDirectShowPlayer *, double seconds) { Q_EMIT seeked(seconds); };
     player->OnVideoSizeChange = [this](TMyDirectShowPlayer *, quint16 width, quint16 height) {
         Q_EMIT videoSizeChanged(width, height);
     };

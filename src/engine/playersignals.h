@@ -28,6 +28,10 @@ Q_SIGNALS:
     void mediaDeleted();
     void mediaEvent(int code, int param1, int param2);
     void videoSizeChanged(int width, int height);
+    // The position jumped to seconds (a seek, a replay, a frame step); not for normal advance.
+    void seeked(double seconds);
+    // The open file's tags brought a cover picture (the component's CoverImage).
+    void coverImageChanged();
 
 private:
     explicit TMyPlayerSignals(TMyDSPlayer *player);

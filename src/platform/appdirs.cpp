@@ -41,4 +41,14 @@ QString DataPathBase()
     return DataFolder() + QLatin1Char('/') + QFileInfo(ExecutablePathOS()).fileName();
 }
 
+QString CacheFolder()
+{
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty())
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    const QString folder = QDir::cleanPath(cache + QStringLiteral("/tavio"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
 } // namespace platform

@@ -16,4 +16,8 @@ QString DataFolder();
 // The executable's file name inside the data folder: the base of "<exe>.ini" and its siblings.
 QString DataPathBase();
 
+// The user's cache folder of the program ($XDG_CACHE_HOME/tavio, else ~/.cache/tavio), made on
+// demand; files there can be made again from what they were made of.
+QString CacheFolder();
+
 } // namespace platform

@@ -297,7 +297,7 @@ struct PanelEndpoint::Impl {
     std::vector<std::shared_ptr<Connection>> connections;
     std::function<void(const QString &)> onText;
     std::function<PanelState()> onState;
-    std::function<void()> onRaise;
+    std::function<void(const QString &startupId)> onRaise;
 };
 
 namespace {
@@ -398,7 +398,7 @@ QByteArray HandleRequest(const ImplPtr &impl, quint32 type, const QByteArray &pa
             return IdentityBytes(impl);
         case ReqRaise:
             if (auto handler = impl->onRaise)
-                handler();
+                handler(BytesText(payload));
             break;
         default:
             break;
@@ -869,7 +869,7 @@ PanelHandle PanelEndpoint::Handle() const { return d->listenFd >= 0 ? d->handle 
 QString PanelEndpoint::ClassName() const { return d->className; }
 void PanelEndpoint::SetTextHandler(std::function<void(const QString &)> handler) { d->onText = std::move(handler); }
 void PanelEndpoint::SetStateProvider(std::function<PanelState()> provider) { d->onState = std::move(provider); }
-void PanelEndpoint::SetRaiseHandler(std::function<void()> handler) { d->onRaise = std::move(handler); }
+void PanelEndpoint::SetRaiseHandler(std::function<void(const QString &)> handler) { d->onRaise = std::move(handler); }
 
 // ---- Operations on any panel ----
 
@@ -916,7 +916,10 @@ std::optional<PanelIdentity> QueryPanel(PanelHandle handle, int timeoutMs)
     return identity;
 }
 
-bool RequestPanelRaise(PanelHandle handle) { return Transact(handle, ReqRaise, QByteArray(), nullptr); }
+bool RequestPanelRaise(PanelHandle handle, const QString &startupId)
+{
+    return Transact(handle, ReqRaise, TextBytes(startupId), nullptr);
+}
 
 void ServePanels(int timeoutMs, const std::function<bool()> &done)
 {

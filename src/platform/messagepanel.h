@@ -75,8 +75,9 @@ public:
     void SetTextHandler(std::function<void(const QString &text)> handler);
     // Answers identity queries about the window.
     void SetStateProvider(std::function<PanelState()> provider);
-    // Restores the window if minimised and brings it to the front.
-    void SetRaiseHandler(std::function<void()> handler);
+    // Restores the window if minimised and brings it to the front; startupId: the launch
+    // notification id of the start that asked (empty when it had none).
+    void SetRaiseHandler(std::function<void(const QString &startupId)> handler);
 
     struct Impl;
 
@@ -112,8 +113,9 @@ bool DeliverPanelText(PanelHandle handle, const QString &text);
 // counts as hung and gives no answer; otherwise the wait lasts as long as the panel lives.
 std::optional<PanelIdentity> QueryPanel(PanelHandle handle, int timeoutMs = -1);
 
-// Asks the panel's owner to restore its window if minimised and raise it.
-bool RequestPanelRaise(PanelHandle handle);
+// Asks the panel's owner to restore its window if minimised and raise it; startupId: the
+// launch notification id of this start, which the owner ends (see x11window.h).
+bool RequestPanelRaise(PanelHandle handle, const QString &startupId = QString());
 
 // Serves texts sent to this process's panels for at most timeoutMs milliseconds, or until
 // done() returns true. Nothing else of the event loop runs meanwhile.

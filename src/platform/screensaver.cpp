@@ -1,5 +1,7 @@
 #include "platform/screensaver.h"
 
+#include "platform/dbusbus_p.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -22,27 +24,8 @@ const QString kLoginService = QStringLiteral("org.freedesktop.login1");
 const QString kLoginPath = QStringLiteral("/org/freedesktop/login1");
 const QString kLoginInterface = QStringLiteral("org.freedesktop.login1.Manager");
 
-enum class Bus { Session, System };
-
-// The bus at address, or the one of the environment. A connection that failed is returned too;
-// callers check isConnected().
-QDBusConnection OpenBus(Bus kind, const QString &address)
-{
-    QString where = address;
-    if (where.isEmpty()) {
-        if (kind == Bus::System)
-            return QDBusConnection::systemBus();
-        // The environment's address read now, so a changed variable is honoured.
-        where = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-        if (where.isEmpty())
-            return QDBusConnection::sessionBus();
-    }
-    const QString name = QStringLiteral("tavio:") + where;
-    QDBusConnection bus = QDBusConnection::connectToBus(where, name);
-    if (!bus.isConnected())
-        QDBusConnection::disconnectFromBus(name); // so a later try connects afresh
-    return bus;
-}
+using dbus::Bus;
+using dbus::OpenBus;
 
 // Runs done(watcher) once the call has an answer (or timed out); the watcher then goes away.
 template <class Done>

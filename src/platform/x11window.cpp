@@ -19,7 +19,7 @@ xcb_atom_t Atom(xcb_connection_t *c, const char *name)
 {
     xcb_intern_atom_reply_t *reply =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return atom;
 }
@@ -156,6 +156,71 @@ NativeWindow NativeParent(xcb_connection_t *c, NativeWindow window)
     const NativeWindow parent = tree ? tree->parent : 0;
     free(tree);
     return parent;
+}
+
+quint32 StartupIdTimestamp(const QString &startupId)
+{
+    const qsizetype at = startupId.lastIndexOf(QLatin1String("_TIME"));
+    if (at < 0)
+        return 0;
+    bool ok = false;
+    const qulonglong time = startupId.mid(at + 5).toULongLong(&ok);
+    return ok && time <= 0xFFFFFFFFu ? quint32(time) : 0;
+}
+
+QByteArray StartupRemoveMessage(const QString &startupId)
+{
+    QByteArray value = startupId.toUtf8();
+    if (value.contains(' ') || value.contains('"') || value.contains('\\')) {
+        value.replace("\\", "\\\\").replace("\"", "\\\"");
+        value = '"' + value + '"';
+    }
+    return "remove: ID=" + value;
+}
+
+void EndStartupNotification(xcb_connection_t *c, const QString &startupId)
+{
+    if (!c || startupId.isEmpty())
+        return;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen)
+        return;
+    const xcb_atom_t begin = Atom(c, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = Atom(c, "_NET_STARTUP_INFO");
+    // The message goes in pieces of 20 bytes, its closing NUL included, to the root window; the
+    // first piece is of the "begin" type.
+    const QByteArray message = StartupRemoveMessage(startupId);
+    const qsizetype length = message.size() + 1;
+    for (qsizetype sent = 0; sent < length; sent += 20) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 8;
+        event.window = screen->root;
+        event.type = sent == 0 ? begin : more;
+        std::memcpy(event.data.data8, message.constData() + sent, size_t(std::min<qsizetype>(20, length - sent)));
+        xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char *>(&event));
+    }
+    xcb_flush(c);
+}
+
+void ActivateWindow(xcb_connection_t *c, NativeWindow window, quint32 timestamp)
+{
+    if (!c || !window)
+        return;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen)
+        return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom(c, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 1;  // the request comes from an application
+    event.data.data32[1] = timestamp;
+    event.data.data32[2] = XCB_NONE;
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
 }
 
 } // namespace platform

@@ -6,6 +6,8 @@
 //
 // User-interface thread only.
 
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 struct xcb_connection_t;
@@ -29,5 +31,21 @@ void ForgetForeignChildren(NativeWindow window);
 
 // The parent of window; 0 when the window does not exist (or without a connection).
 NativeWindow NativeParent(xcb_connection_t *connection, NativeWindow window);
+
+// Launch notification (the freedesktop startup-notification protocol): a start from the
+// desktop carries an id (DESKTOP_STARTUP_ID) and the desktop shows a busy cursor until the
+// program says the launch is over.
+//
+// The time of the user's action that an id carries ("…_TIME<n>" at its end); 0 when it has none.
+quint32 StartupIdTimestamp(const QString &startupId);
+// The message that ends the launch of the id: "remove: ID=<id>", the value quoted when it holds
+// blanks, quotes or backslashes.
+QByteArray StartupRemoveMessage(const QString &startupId);
+// Ends the launch of the id (a start whose files another process took over). Nothing without a
+// connection or with an empty id.
+void EndStartupNotification(xcb_connection_t *connection, const QString &startupId);
+// Asks the window manager to activate window as a response to a user action at timestamp (the
+// focus-stealing prevention compares it with the user's last action elsewhere).
+void ActivateWindow(xcb_connection_t *connection, NativeWindow window, quint32 timestamp);
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/aftershown.h"
 #include "shell/appguard.h"
+#include "shell/fileresume.h"
 #include "shell/infopanel.h"
 #include "shell/inputrouter.h"
 #include "shell/opener.h"
@@ -203,6 +204,7 @@ TApp_MEDIAPlayer::TApp_MEDIAPlayer(QWidget *parent) : QMainWindow(parent)
     CreatePlaylistHost();  // the playlist window itself comes once this window is shown
     CreateCustomiseWindow();
     CreateFileOperations();
+    new TMyFileResume(this);  // sees each opening before the window's own handlers
     InstallPlayerEvents();
     CreateVideoOwner();    // the video's host window, the sub-player, wallpaper mode
     CreateMenus();

@@ -15,6 +15,9 @@
 //   TMyInfoPanel      infopanel.h      the information panel pnlInfo and its labels
 //   TMyPlayerSignals  engine/playersignals.h  the playback component's events as signals
 //   TMyInputRouter    inputrouter.h    keys and mouse: bound keys, media keys, gestures, the wheel
+//   TMyFileResume     fileresume.h     where long files were left, per file
+//   TMyMprisBinding   mprisbinding.h   the desktop's media controls (made by the player process
+//                                      at start-up, the window's child)
 //
 // The window's own code, by part:
 //   mediaplayer.cpp            creation, the helpers made and wired, closing

@@ -5,6 +5,7 @@
 #include "engine/dsplayer.h"
 #include "shell/infopanel.h"
 #include "shell/inputrouter.h"
+#include "shell/transport.h"
 #include "shell/videoarea.h"
 #include "shell/videodisplay.h"
 #include "widgets/mytrackbar.h"
@@ -25,11 +26,7 @@ void TApp_MEDIAPlayer::CreateInputRouter()
     parts.alive = [this] { return Alive != 0; };
     parts.zoomWheel = [this](int delta) { Execute(delta > 0 ? u"actZoom_Up" : u"actZoom_Down"); };
     parts.toggleFullScreen = [this] { Display->ToggleFullScreen(); };
-    parts.mediaStop = [this] {
-        plyMedia()->Close();
-        if (plyMedia()->WallVideo)
-            plyMedia()->StopWallVideo();
-    };
+    parts.mediaStop = [this] { Transport->Stop(); };
     parts.popupMenu = [this](QPoint globalPos) {
         if (QMenu *menu = MenuNamed(QStringLiteral("mnuPopup"))) {
             mnuPopupPopup();

@@ -15,6 +15,7 @@
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
 #include "shell/mediaproperty.h"
+#include "shell/mprisbinding.h"
 #include "shell/startupstamp.h"
 #include "shell/subplayer.h"
 #include "tags/taglibrary.h"
@@ -118,6 +119,8 @@ int RunPlayer(QApplication &app, const TMyParam &params, const QString &displayN
         }
         if (!displayNotice.isEmpty())
             QTimer::singleShot(0, &window, [displayNotice] { MsgBoxInfo(displayNotice, QStringLiteral("tavio")); });
+        // The desktop's media controls: players only, never property windows or the sub-player.
+        new TMyMprisBinding(&window);
         window.HandleStartupCommandLine(params.RestOfCommandLine());
         result = RunUntilClosed(app);
         TMyIniFile settings;
@@ -230,6 +233,7 @@ int TavioMain(int argc, char **argv)
     }
     toolkitArgv.push_back(nullptr);
     int toolkitArgc = int(toolkitArgv.size()) - 1;
+    KeepLaunchStartupId();  // before the toolkit takes it out of the environment
     TMyApplication app(toolkitArgc, toolkitArgv.data());  // exceptions of handlers end in one box
     QApplication::setApplicationName(QStringLiteral("tavio"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tavio"));    // the desktop's menu entry

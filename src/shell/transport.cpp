@@ -175,3 +175,10 @@ void TMyTransport::Reset()
     StopFrameRepeat();
     UpdateLock = false;
 }
+
+void TMyTransport::Stop()
+{
+    m_player->Close();
+    if (m_player->WallVideo)
+        m_player->StopWallVideo();
+}

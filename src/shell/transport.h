@@ -69,6 +69,10 @@ public:
     // Back to rest (no media): auto-repeat and the lock off.
     void Reset();
 
+    // --- stop ---
+    // What the stop media key does: the media closes and wallpaper mode ends.
+    void Stop();
+
 Q_SIGNALS:
     // A skip begins (a right-button release after it is no click).
     void skipping();

@@ -579,6 +579,8 @@ TMyTagLibrary *CurrentConnection()
 
 } // namespace
 
+TMyTagLibrary *CurrentLibraryConnection() { return CurrentConnection(); }
+
 QString LibraryDatabaseFileName()
 {
     const QFileInfo base(platform::DataPathBase());

@@ -82,6 +82,8 @@ public:
     int Optimize();
     // Number of records (for diagnostics and tests); -1 on failure.
     qint64 RecordCount();
+    // The connection's database, for the other tables kept in the same file (resumepoints.h).
+    sqlite3 *Database() const { return m_db; }
 
 private:
     bool OpenFile(bool recoverCorrupt, int busyTimeoutMs);
@@ -118,6 +120,9 @@ void CloseLibrary();
 bool LibraryIsOpen();
 // The database file of the open library ("" when the library is off).
 QString LibraryFileName();
+// The calling thread's connection of the open library (opened on first use); null when the
+// library is off. It stays the thread's until the library closes.
+TMyTagLibrary *CurrentLibraryConnection();
 // A new connection of the open library for the calling thread; null when the library is off or
 // the database cannot be opened now.
 std::unique_ptr<TMyTagLibrary> OpenLibraryConnection(int busyTimeoutMs = 1000);

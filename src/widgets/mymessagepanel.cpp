@@ -2,6 +2,7 @@
 
 #include "lists/myparam.h"
 #include "platform/instancelock.h"
+#include "platform/x11window.h"
 #include "platform/uihooks.h"
 #include "widgets/appinfo.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
 
@@ -47,9 +49,9 @@ TMyMessagePanel::TMyMessagePanel(QWidget *owner, const QString &className)
         }
         return state;
     });
-    m_endpoint->SetRaiseHandler([self] {
+    m_endpoint->SetRaiseHandler([self](const QString &startupId) {
         if (self && self->m_owner)
-            RestoreAndRaise(self->m_owner.data());
+            RestoreAndRaise(self->m_owner.data(), startupId);
     });
 }
 
@@ -121,7 +123,7 @@ platform::PanelHandle FindWindowPanel(const QString &className)
     return 0;
 }
 
-void RestoreAndRaise(QWidget *window)
+void RestoreAndRaise(QWidget *window, const QString &startupId)
 {
     if (!window)
         return;
@@ -129,14 +131,38 @@ void RestoreAndRaise(QWidget *window)
     if (w->isMinimized())
         w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     w->raise();
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && !startupId.isEmpty()) {
+        platform::EndStartupNotification(x11->connection(), startupId);
+        if (const quint32 time = platform::StartupIdTimestamp(startupId); time != 0 && w->isVisible()) {
+            platform::ActivateWindow(x11->connection(), platform::NativeWindow(w->winId()), time);
+            return;
+        }
+    }
     w->activateWindow();
 }
 
-void RestoreAndRaise(platform::PanelHandle panel)
+void RestoreAndRaise(platform::PanelHandle panel, const QString &startupId)
 {
     if (panel > 0)
-        platform::RequestPanelRaise(panel);
+        platform::RequestPanelRaise(panel, startupId);
 }
+
+namespace {
+
+QString &KeptStartupId()
+{
+    static QString id;
+    return id;
+}
+
+} // namespace
+
+void KeepLaunchStartupId() { KeptStartupId() = qEnvironmentVariable("DESKTOP_STARTUP_ID"); }
+
+QString LaunchStartupId() { return KeptStartupId(); }
+
+void SetLaunchStartupId(const QString &startupId) { KeptStartupId() = startupId; }
 
 namespace {
 
@@ -225,6 +251,6 @@ bool FindRunningInstance(const QString &mutexName, const QString &className, con
         if (!extraText.isEmpty())
             SendPanelText(extraText, panel);
     }
-    RestoreAndRaise(panel);
+    RestoreAndRaise(panel, LaunchStartupId());
     return true;
 }

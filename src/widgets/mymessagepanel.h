@@ -65,10 +65,19 @@ platform::PanelHandle FindMessagePanel(QObject *window);
 // The first live panel of a window of the given class, in any process; 0 when there is none.
 platform::PanelHandle FindWindowPanel(const QString &className);
 
-// Restores the window if minimised and brings it to the front.
-void RestoreAndRaise(QWidget *window);
+// Restores the window if minimised and brings it to the front. With the launch notification id
+// of a start whose files the window took over, that launch ends (no busy cursor left) and the
+// window is activated with the time the id carries, so the window manager lets it come forward.
+void RestoreAndRaise(QWidget *window, const QString &startupId = QString());
 // The same for the window of a panel: in another process its owner is asked to do it.
-void RestoreAndRaise(platform::PanelHandle panel);
+void RestoreAndRaise(platform::PanelHandle panel, const QString &startupId = QString());
+
+// The launch notification id the desktop gave this start (DESKTOP_STARTUP_ID). KeepLaunchStartupId
+// reads it before the toolkit, which takes it out of the environment, starts; a hand-over sends it
+// with its raise request.
+void KeepLaunchStartupId();
+QString LaunchStartupId();
+void SetLaunchStartupId(const QString &startupId);
 
 // The single-instance check of a player start. Takes the instance lock named mutexName; when
 // this process got it, returns false (this is the first instance). Otherwise finds the running

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(ActionBuilderTest, ActionsMirrorTheCatalogue)
 {
-    ASSERT_EQ(mainActions.size(), 112);
+    ASSERT_EQ(mainActions.size(), 113);
     EXPECT_EQ(b.Actions(TMyCommandList::ActionList_Main), mainActions);
     EXPECT_EQ(b.Actions(TMyCommandList::ActionList_Exclude).size(), 5);
     EXPECT_TRUE(b.Actions(TMyCommandList::ActionList1).isEmpty());
@@ -186,7 +186,7 @@ TEST_F(ActionBuilderTest, HandlersBySender)
     EXPECT_FALSE(b.Execute(u"actNop"));
 
     const QStringList unhandled = b.Unhandled();
-    EXPECT_EQ(unhandled.size(), 112 + 5 - 1 - 1 - 1 - 14);
+    EXPECT_EQ(unhandled.size(), 113 + 5 - 1 - 1 - 1 - 14);
     EXPECT_EQ(unhandled.front(), QStringLiteral("Action_FileOpenFile"));
     EXPECT_EQ(unhandled.back(), QStringLiteral("Action_ListReadTagNewest"));
     EXPECT_FALSE(unhandled.contains(QStringLiteral("actSpc")));

@@ -38,7 +38,7 @@ QStringList GroupMembers(TMyCommandList list, int group)
 
 TEST(CommandCatalogue, ListSizesAndOrder)
 {
-    EXPECT_EQ(CommandList(TMyCommandList::ActionList_Main).size(), 112u);
+    EXPECT_EQ(CommandList(TMyCommandList::ActionList_Main).size(), 113u);
     EXPECT_EQ(CommandList(TMyCommandList::ActionList_Exclude).size(), 5u);
     EXPECT_EQ(CommandList(TMyCommandList::ActionList1).size(), 79u);
     EXPECT_EQ(CommandList(TMyCommandList::ActionList_Edit).size(), 8u);

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(ShortCutPageTest, RowsOfTheGrids)
 {
-    EXPECT_EQ(page->celCommand->topLevelItemCount(), 111);  // ActionList_Main after actSpc
+    EXPECT_EQ(page->celCommand->topLevelItemCount(), 112);  // ActionList_Main after actSpc
     EXPECT_EQ(page->celCommand->topLevelItem(0)->text(1), S("開く(O)..."));
     EXPECT_EQ(CommandKeys("actPlay_PlayPause"), S("[ｽﾍﾟｰｽ] [ｼﾞｪｽﾁｬ ↑]"));
     EXPECT_EQ(page->celShortCutKey->topLevelItemCount(), 62);

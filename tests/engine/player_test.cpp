@@ -2,9 +2,13 @@
 #include "engine/gstsupport.h"
 #include "platform/uihooks.h"
 #include "support/mediafixtures.h"
+#include "support/tempdir.h"
 #include "support/waits.h"
+#include "tags/id3fixtures.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -519,6 +523,55 @@ TEST_F(PlayerTest, StepTargetsStayInsideTheFile)
     EXPECT_LE(SettledPosition(), duration);
     EXPECT_GE(player->Position(), duration - 0.1);
     EXPECT_EQ(Count(QStringLiteral("Error")), 0);
+}
+
+TEST_F(PlayerTest, JumpsOfThePositionAreReportedAndNothingElse)
+{
+    QList<double> jumps;
+    player->OnSeeked = [&](TMyDirectShowPlayer *, double seconds) { jumps << seconds; };
+    ASSERT_TRUE(player->Open(Fixture(QStringLiteral("v25.avi"))));
+    player->SetPosition(1.5);                    // a seek
+    player->SetPosition(99);                     // kept inside the file
+    player->SetRate(2.0);                        // the position stays: no jump
+    SettledPosition();
+    EXPECT_TRUE(player->StepFrames(2));          // a frame step
+    SettledPosition();
+    const double stepped = player->Position();
+    player->Play();                              // playing on is no jump
+    ASSERT_TRUE(WaitEvent(QStringLiteral("Start")));
+    Spin(300);
+    ASSERT_TRUE(player->Replay());               // back to the start
+    ASSERT_EQ(jumps.size(), 4);
+    EXPECT_DOUBLE_EQ(jumps[0], 1.5);
+    EXPECT_DOUBLE_EQ(jumps[1], player->Duration());
+    EXPECT_NEAR(jumps[2], stepped, 0.001);
+    EXPECT_DOUBLE_EQ(jumps[3], 0.0);
+}
+
+TEST_F(PlayerTest, TheCoverPictureOfTheTagsComesWithTheFile)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    picture.save(&png, "PNG");
+    TestDir dir;
+    const QByteArray apic = QByteArray(1, '\0') + "image/png" + QByteArray(1, '\0') + char(3) + QByteArray(1, '\0') + png.data();
+    const QString covered = dir.Write(QStringLiteral("covered.mp3"),
+                                      id3::Tag(3, id3::Frame23("APIC", apic)) + TestDir::Read(Fixture(QStringLiteral("a.mp3"))));
+    int reports = 0;
+    player->OnCoverImage = [&](TMyDirectShowPlayer *) { ++reports; };
+    ASSERT_TRUE(player->Open(covered));
+    player->Play();
+    ASSERT_TRUE(WaitEvent(QStringLiteral("Start")));
+    EXPECT_EQ(player->CoverImage, png.data());
+    EXPECT_EQ(player->CoverImageType, QStringLiteral("image/png"));
+    EXPECT_EQ(reports, 1);  // the same picture again is no news
+    // The next file has none: the last one's picture does not stay.
+    ASSERT_TRUE(player->Open(Fixture(QStringLiteral("a.mp3"))));
+    player->Play();
+    Spin(300);
+    EXPECT_TRUE(player->CoverImage.isEmpty());
 }
 
 TEST_F(PlayerTest, VideoSizeChangeIsReported)

@@ -137,7 +137,7 @@ int main(int argc, char **argv)
         state.shownFile = QStringLiteral("/peer/shown file.mp3");
         return state;
     });
-    panel.SetRaiseHandler([] { Say(QStringLiteral("RAISED")); });
+    panel.SetRaiseHandler([](const QString &) { Say(QStringLiteral("RAISED")); });
     ApplyPanelOptions(args.mid(3));
     Say(QStringLiteral("HANDLE %1").arg(panel.Handle()));
     return app.exec();

@@ -441,7 +441,14 @@ TEST_F(StartupTest, SecondStartHandsOverItsCommandLineWaitsAndEnds)
         QThread::msleep(500); // the files are being opened
         handledAt = m_since.elapsed();
     });
-    player.SetRaiseHandler([&] { ++raised; });
+    QString startupId;
+    player.SetRaiseHandler([&](const QString &id) {
+        ++raised;
+        startupId = id;
+    });
+    // A start from the desktop's menu carries the id of its launch notification: the raise
+    // request takes it to the player, which ends that launch.
+    m_env.Set("DESKTOP_STARTUP_ID", "menu-start-7_TIME4242");
 
     const QString file = QStringLiteral("日本 🎵 a\"b c.mp3");
     m_work.Write(file, "x");
@@ -456,6 +463,7 @@ TEST_F(StartupTest, SecondStartHandsOverItsCommandLineWaitsAndEnds)
                                               "\"missing file.mp3\""));
     EXPECT_GE(run.endedAtMs, handledAt); // it waited for the handler
     EXPECT_EQ(raised, 1);
+    EXPECT_EQ(startupId, QStringLiteral("menu-start-7_TIME4242"));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().toStdString();
 }
 

@@ -38,12 +38,13 @@ public:
     X11Query &operator=(const X11Query &) = delete;
 
     bool Ok() const { return m_c != nullptr; }
+    xcb_connection_t *Connection() const { return m_c; }
     xcb_window_t Root() const { return m_root; }
 
     xcb_atom_t Atom(const char *name) const
     {
         auto *r = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = r ? r->atom : XCB_ATOM_NONE;
+        const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(r);
         return atom;
     }
