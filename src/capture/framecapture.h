@@ -71,6 +71,9 @@ public:
     void SetSampleGrabberOption(bool on);
     // Frames come through the engine's frame events (grabber mode); false in timer mode.
     bool GrabberActive() const { return m_grabberActive.load(std::memory_order_acquire); }
+    // No decoder of another vendor is ever put in the pipeline, so the grabber failure message
+    // never carries that decoder's advice.
+    bool DecoderPresent() const { return false; }
 
     // ---- What is open --------------------------------------------------------------------
     int VideoWidth() const { return m_width; }
