@@ -10,6 +10,7 @@
 #include "support/waits.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,8 @@ TEST_P(CaptureStress, ChangesInTheMiddleOfRunsNeitherCrashNorHang)
     const QString file = dir.Write(QStringLiteral("clip.avi"), "frames");
     TFakeClip clip;
     clip.frames = 400;
-    clip.width = 96;
-    clip.height = 64;
+    clip.width = 320; // a copy long enough for the other thread to meet it
+    clip.height = 240;
     clip.framePace = std::chrono::microseconds(50);
     auto engine = std::make_unique<TFakeCaptureEngine>(clip);
     TFakeCaptureEngine *fake = engine.get();
@@ -62,6 +63,11 @@ TEST_P(CaptureStress, ChangesInTheMiddleOfRunsNeitherCrashNorHang)
             QCoreApplication::processEvents();
         switch (GetParam()) {
         case Change::Resize: {
+            // Growing and shrinking while frames are written: each would move or free slots.
+            for (int k = 0; k < 6; ++k) {
+                cap.ResizeStrip(k % 2 == 0 ? 14 : 5);
+                QThread::yieldCurrentThread();
+            }
             const int count = 5 + i % 9;
             cap.ResizeStrip(count);
             ASSERT_TRUE(Settled([&] { return finished > before; })) << "run " << i << " hangs";
