@@ -22,6 +22,22 @@
 // at the end, and a run that meets the end of the stream ends there. A strip resize asked for
 // during a run waits for the run's end. Closing takes the pipeline down (joining its streaming
 // thread) before the slots are touched.
+//
+// How the window drives it:
+//   Action_FileOpen, dropped files, history items   OpenCaptureMedia(path)
+//   Action_FileClose                                 CloseMedia()
+//   actZoom_Capture of the player window             OpenAndCapture(file, position)
+//   Action_CaptureNow / Back / Next, video dbl-click CaptureRange(range, Shift held)
+//   Image_%d double click                            CaptureFromSlot(slot, Shift held)
+//   Action_PlayFrameBack / Next                      FrameStep(-1 / +1, Shift held)
+//   seek bar, Home, End, skips                       SetStepping(true); CaptureSeek(t); SetStepping(false)
+//   play, pause, stop, rates, mute                   Play(), Pause(), Stop(), SetRate(r), SetMute(on)
+//   Action_CaptureSampleGrabber (after toggling)     SetSampleGrabberOption(checked)
+//   end of a move or resize of the window            ResizeStrip(StripCapacity(...))
+// and shows: Message -> information box; MediaOpened/MediaClosed -> commands, caption, Label_Size
+// (SizeText); RunStarted/RunFinished -> commands, strip images and labels (Slot, SlotTimeText),
+// select slot 0; TimeChanged -> Label_Time, seek bar (ShownFrameTime); PreviewChanged ->
+// repaint the preview from PreviewFrame; StripResized -> add or remove slot controls.
 
 #include "capture/captureengine.h"
 #include "capture/timebitmap.h"

@@ -41,6 +41,8 @@ struct ClipKind {
 const ClipKind kClips[] = {
     {"intra25.avi", 25, 1, "jpegenc quality=90 ! avimux"},
     {"gop2997.mp4", 30000, 1001, "x264enc speed-preset=ultrafast key-int-max=30 bframes=0 ! h264parse ! mp4mux"},
+    {"intra2997.mkv", 30000, 1001, "jpegenc quality=90 ! matroskamux"},
+    {"gop25.mkv", 25, 1, "x264enc speed-preset=ultrafast key-int-max=30 ! h264parse ! matroskamux"},
 };
 
 QString ClipPath(const ClipKind &kind)
@@ -133,7 +135,7 @@ TEST_P(GstCaptureTest, OpensWithTheClipsSizeAndRate)
     EXPECT_TRUE(cap->GrabberActive());
     EXPECT_EQ(cap->VideoWidth(), numberedclip::kWidth);
     EXPECT_EQ(cap->VideoHeight(), numberedclip::kHeight);
-    EXPECT_EQ(cap->RateText(), GetParam() == 0 ? QStringLiteral("25") : QStringLiteral("29.97"));
+    EXPECT_EQ(cap->RateText(), m_clip.num == 25 ? QStringLiteral("25") : QStringLiteral("29.97"));
     EXPECT_NEAR(cap->StreamDuration(), kFrames * Fd(), 2 * Fd());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
@@ -159,6 +161,21 @@ TEST_P(GstCaptureTest, RangesCaptureTheFramesTheirOffsetsName)
         ASSERT_TRUE(WaitRun(2));
         EXPECT_EQ(Strip(), c.strip) << int(c.range) << " shift " << c.shift;
     }
+}
+
+TEST_P(GstCaptureTest, ARunFromASlotWhilePlayingTakesNothingFromBeforeItsSeek)
+{
+    OpenAt(40);
+    cap->CaptureRange(TCaptureRange::Now, false);
+    ASSERT_TRUE(WaitRun());
+    ASSERT_EQ(Strip(), Frames(40));
+    // Playing on, frames well after the strip are on their way when the seek back is made.
+    cap->Play();
+    ASSERT_TRUE(Settled([&] { return Shown() >= 55; }));
+    ASSERT_TRUE(cap->IsRunning());
+    cap->CaptureFromSlot(2, false);
+    ASSERT_TRUE(WaitRun(2));
+    EXPECT_EQ(Strip(), Frames(42));
 }
 
 TEST_P(GstCaptureTest, NearTheEndAndARunCutShortByIt)
@@ -218,10 +235,13 @@ TEST_P(GstCaptureTest, TheGrabberToggleKeepsStripAndPosition)
     EXPECT_TRUE(cap->GrabberActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, GstCaptureTest, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return info.param == 0 ? std::string("AllIntra25") : std::string("LongGop2997");
-                         });
+std::string ClipTestName(const ::testing::TestParamInfo<int> &info)
+{
+    static const char *const names[] = {"AllIntra25", "LongGop2997", "AllIntra2997", "LongGop25"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, GstCaptureTest, ::testing::Values(0, 1, 2, 3), ClipTestName);
 
 TEST(GstCaptureOpen, FilesWithoutAPictureGiveTheirMessagesAndNothingOpens)
 {
