@@ -169,6 +169,7 @@ public:
     std::atomic<int> opens{0};
     std::atomic<int> seeks{0};
     std::atomic<int> steps{0};
+    std::atomic<int> endsOfStream{0};
     std::atomic<double> lastRate{0};
     std::atomic<bool> lastMute{false};
 
@@ -220,6 +221,7 @@ private:
                 m_eosPending = false;
                 if (OnEndOfStream)
                     OnEndOfStream();
+                ++endsOfStream;
             } else {
                 m_wake.wait(lock);
             }

@@ -7,12 +7,14 @@
 #include "support/waits.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QStringList>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace capture;
@@ -198,6 +200,22 @@ TEST_F(FrameCaptureTest, TheEndOfTheStreamEndsARunItsRuleMissed)
     ASSERT_TRUE(WaitRun());
     EXPECT_EQ(Strip(), (std::vector<int>{97, 98, 99, -1, -1}));
     EXPECT_TRUE(Settled([&] { return !cap->IsRunning(); }));
+}
+
+TEST_F(FrameCaptureTest, AnEndOfStreamReportedBeforeASeekDoesNotEndTheNextRun)
+{
+    // The stream ends, and before its report reaches the user-interface thread a run starts
+    // elsewhere in the clip: that run must still fill the whole strip.
+    OpenAt(97);
+    cap->Play();
+    QDeadlineTimer deadline(kLoadedWaitMs);
+    while (fake->endsOfStream.load() == 0 && !deadline.hasExpired())
+        std::this_thread::yield(); // no events run: the report stays queued
+    ASSERT_EQ(fake->endsOfStream.load(), 1);
+    cap->StartCaptureAt(0, fake->TimeOf(10));
+    cap->StartRun();
+    ASSERT_TRUE(WaitRun());
+    EXPECT_EQ(Strip(), Run(10));
 }
 
 TEST_F(FrameCaptureTest, OpenAndCaptureStartsAtThePlayersFrameAndEndsPaused)
