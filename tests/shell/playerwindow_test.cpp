@@ -100,7 +100,7 @@ protected:
     void SeekAndSettle(double seconds)
     {
         Player()->SetPosition(seconds);
-        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
     }
 };
 
@@ -214,7 +214,7 @@ TEST_F(PlayerWindowTest, ABRepeatPointsAndTheJumpBack)
     window->Timer_SeekBarTimer(nullptr);
     window->Execute(u"actPlay_RepeatAB_End");
     window->Timer_TimeTimer();
-    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
     EXPECT_NEAR(Player()->Position(), 10, 0.2);
     EXPECT_EQ(window->TrackBar_Seek->SelStart(), 10);
     EXPECT_EQ(window->TrackBar_Seek->SelEnd(), 20);
@@ -251,7 +251,7 @@ TEST_F(PlayerWindowTest, SkipsByModifierAndStayInsideTheFile)
         SetHeldModifiers(c.held);
         window->Execute(c.command);
         ClearHeldModifiers();
-        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
         EXPECT_NEAR(Player()->Position(), c.to, 0.3);
         EXPECT_FALSE(window->Transport->UpdateLock);
     }
@@ -268,7 +268,7 @@ TEST_F(PlayerWindowTest, SeekBarClickAndBalanceSnap)
     TMyTrackBar *seek = window->TrackBar_Seek;
     const TrackMetrics m = seek->Metrics();
     QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(TrackXFromValue(m, 60), seek->height() / 2));
-    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
     EXPECT_NEAR(Player()->Position(), 60, 1.0);
 
     TMyTrackBar *balance = window->barBalance;
@@ -481,7 +481,7 @@ TEST_F(PlayerWindowTest, ResumePointAndStartPosition)
             return Player()->ItemIndex == c.expectIndex && Player()->GetPlayState() == psRunning && Player()->Started();
         }, kLoadedWaitMs));
         Player()->Pause();
-        QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
         EXPECT_NEAR(Player()->Position(), c.expectPosition, 0.5);
         EXPECT_EQ(window->Transport->SavedIndex, -1);
         EXPECT_EQ(window->Transport->SavedPosition, 0);
@@ -548,7 +548,7 @@ TEST_F(PlayerWindowTest, TheStartPositionAppliesToMp3s)
         return Player()->ItemIndex == 1 && Player()->GetPlayState() == psRunning && Player()->Started();
     }, kLoadedWaitMs));
     Player()->Pause();
-    QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Player()->SeekPending(); }, kLoadedWaitMs));
     EXPECT_NEAR(Player()->Position(), 5.0, 0.5);
     EXPECT_EQ(window->TrackBar_Seek->maximum(), 20);
 }
