@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QThread>
 
 #include <algorithm>
@@ -794,13 +793,5 @@ bool TMyDirectShowPlayer::SaveGraph(const QString &path)
         platform::ShowMessage(QStringLiteral("フィルタグラフは作成されていません"));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = engine::GraphFileText(QFileInfo(m_fileName).fileName(), d->uri);
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return platform::CommitSaveFile(file);
+    return platform::WriteFileAtomically(path, engine::GraphFileText(QFileInfo(m_fileName).fileName(), d->uri));
 }

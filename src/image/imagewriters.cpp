@@ -3,7 +3,6 @@
 #include "platform/files.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <csetjmp>
@@ -36,14 +35,7 @@ bool WriteBytes(const QString &fileName, const QByteArray &bytes)
 {
     if (bytes.isEmpty() || fileName.isEmpty())
         return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return platform::CommitSaveFile(file);
+    return platform::WriteFileAtomically(fileName, bytes);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 using platform::CodePage;
@@ -502,13 +501,5 @@ QByteArray EncodeText(QStringView text, TextEncoding encoding)
 
 bool WriteTextFile(const QString &fileName, QStringView text, TextEncoding encoding)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = EncodeText(text, encoding);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return platform::CommitSaveFile(file);
+    return platform::WriteFileAtomically(fileName, EncodeText(text, encoding));
 }

@@ -205,6 +205,18 @@ bool CommitSaveFile(QSaveFile &file)
     return true;
 }
 
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return CommitSaveFile(file);
+}
+
 bool SetReadOnly(const QString &path, bool readOnly)
 {
     const QByteArray native = QFile::encodeName(path);

@@ -79,6 +79,9 @@ bool MakeFolder(const QString &path);
 // the target, and then the folder's entry too reaches the disk, so that a power cut after the
 // save cannot bring the old file back. False when the write or the rename failed.
 bool CommitSaveFile(QSaveFile &file);
+// Writes the bytes to a temporary file beside the target and commits it as CommitSaveFile does:
+// the target holds the old bytes or the new ones, never a part. False on any failure.
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
 // Flushes the entries of a folder (new names, renames) to the disk.
 bool SyncFolder(const QString &folder);
 // Moves a file or folder to the desktop's trash; on failure *error (when given) says why.

@@ -1,9 +1,10 @@
 #include "shell/coverart.h"
 
+#include "platform/files.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -28,10 +29,7 @@ QString CachedPicture(const QByteArray &image, const QString &mediaType, const Q
     const QString path = QDir::cleanPath(cacheFolder + QStringLiteral("/art/") + name + SuffixOf(mediaType));
     if (QFileInfo(path).isFile() && QFileInfo(path).size() == image.size())
         return path;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
-        return QString();
-    return path;
+    return platform::WriteFileAtomically(path, image) ? path : QString();
 }
 
 QString PictureBeside(const QString &mediaPath)

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -183,11 +182,7 @@ bool TMyShortCut::Save()
         text += QStringLiteral("Comment=") + EscapeValue(Description) + u'\n';
     if (!IconLocation.isEmpty())
         text += QStringLiteral("Icon=") + EscapeValue(IconLocation) + u'\n';
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return platform::CommitSaveFile(file);
+    return platform::WriteFileAtomically(FileName, text.toUtf8());
 }
 
 QString ShortcutTarget(const QString &path)

@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -58,17 +57,6 @@ QStringView SectionName(QStringView line)
     return rest.first(close).trimmed();
 }
 
-bool WriteBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return platform::CommitSaveFile(file);
-}
 
 // True when a reader that detects the encoding (as ".m3u" and ".pls" are read) gets the text back.
 bool DetectedAs(const QByteArray &bytes, const QString &text)
@@ -96,9 +84,9 @@ bool WriteAnsiOrUtf8(const QString &fileName, const QStringList &lines)
     if (FitsAnsiExactly(text)) {
         const QByteArray ansi = platform::WideToAnsi(text);
         if (DetectedAs(ansi, text))
-            return WriteBytes(fileName, ansi);
+            return platform::WriteFileAtomically(fileName, ansi);
     }
-    return WriteBytes(fileName, EncodeText(text, TextEncoding::Utf8Bom));
+    return platform::WriteFileAtomically(fileName, EncodeText(text, TextEncoding::Utf8Bom));
 }
 
 // The number N of a key "FileN" (decimal digits only), or 0.
@@ -505,8 +493,8 @@ bool SaveM3U(const TMyWStrings &entries, const QString &fileName)
 
 bool SaveM3U8(const TMyWStrings &entries, const QString &fileName, bool withBom)
 {
-    return WriteBytes(WithPlaylistExtension(fileName, u".m3u8"),
-                      EncodeText(M3UText(entries), withBom ? TextEncoding::Utf8Bom : TextEncoding::Utf8));
+    return platform::WriteFileAtomically(WithPlaylistExtension(fileName, u".m3u8"),
+                                         EncodeText(M3UText(entries), withBom ? TextEncoding::Utf8Bom : TextEncoding::Utf8));
 }
 
 bool SavePLS(const TMyWStrings &entries, const QString &fileName)
@@ -536,7 +524,8 @@ bool SavePLS(const TMyWStrings &entries, const QString &fileName)
 
 bool SaveWPL(const TMyWStrings &entries, const QString &fileName)
 {
-    return WriteBytes(WithPlaylistExtension(fileName, u".wpl"), EncodeText(WPLText(entries), TextEncoding::Utf8));
+    return platform::WriteFileAtomically(WithPlaylistExtension(fileName, u".wpl"),
+                                         EncodeText(WPLText(entries), TextEncoding::Utf8));
 }
 
 bool SavePlaylistByExtension(TMyWStrings &entries, const QString &fileName)
