@@ -1,6 +1,7 @@
 #include "customise/custommenu.h"
 
 #include "custom/commandcatalogue.h"
+#include "customise/pagewidgets.h"
 #include "widgets/appinfo.h"
 #include "widgets/commanditem.h"
 #include "widgets/menuvisibles.h"
@@ -175,31 +176,18 @@ void TApp_CustomMenu::CreateControls()
     pnlTest = new QWidget(this);
     pnlTest->setObjectName(QStringLiteral("pnlTest"));
     auto *testColumn = new QVBoxLayout(pnlTest);
-    btnTest = new QPushButton(actMenu_Test->text(), pnlTest);
-    btnTest->setObjectName(QStringLiteral("btnTest"));
-    connect(btnTest, &QPushButton::clicked, actMenu_Test, &QAction::trigger);
+    btnTest = NewCommandButton(pnlTest, actMenu_Test, QStringLiteral("btnTest"));
     testColumn->addWidget(btnTest);
     testColumn->addStretch(1);
     middle->addWidget(pnlTest);
     column->addLayout(middle, 1);
 
-    grpHint = new QGroupBox(QStringLiteral("コマンドヒント"), this);
-    grpHint->setObjectName(QStringLiteral("grpHint"));
-    auto *hint = new QVBoxLayout(grpHint);
-    lblHint = new QLabel(grpHint);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
-    lblHint->setTextFormat(Qt::PlainText);
-    hint->addWidget(lblHint);
+    lblHint = NewHintBox(this, &grpHint);
     column->addWidget(grpHint);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    btnReset = new QPushButton(actMenu_Reset->text(), this);
-    btnReset->setObjectName(QStringLiteral("btnReset"));
-    btnReset->setToolTip(actMenu_Reset->statusTip());
-    connect(btnReset, &QPushButton::clicked, actMenu_Reset, &QAction::trigger);
-    btnClose = new QPushButton(actFile_Close->text(), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    connect(btnClose, &QPushButton::clicked, actFile_Close, &QAction::trigger);
+    btnReset = NewCommandButton(this, actMenu_Reset, QStringLiteral("btnReset"));
+    btnClose = NewCommandButton(this, actFile_Close, QStringLiteral("btnClose"));
     bottom->addWidget(btnReset);
     bottom->addWidget(btnClose);
     column->addLayout(bottom);

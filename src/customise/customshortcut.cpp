@@ -4,6 +4,7 @@
 #include "custom/keybindings.h"
 #include "custom/keycodes.h"
 #include "customise/bindinggrid.h"
+#include "customise/pagewidgets.h"
 #include "customise/shortcutlisting.h"
 #include "widgets/appinfo.h"
 
@@ -121,11 +122,7 @@ void TApp_CustomShortCut::CreateControls()
 {
     // A button with a fixed text that runs a command and follows its enabled state.
     auto button = [this](const char16_t *text, QAction *a) {
-        auto *b = new QPushButton(QString::fromUtf16(text), this);
-        b->setObjectName(QStringLiteral("btn") + a->objectName().mid(3));
-        connect(b, &QPushButton::clicked, a, &QAction::trigger);
-        connect(a, &QAction::changed, b, [b, a] { b->setEnabled(a->isEnabled()); });
-        return b;
+        return NewCommandButton(this, a, QStringLiteral("btn") + a->objectName().mid(3), QString::fromUtf16(text));
     };
     auto buttonRow = [&](std::initializer_list<std::pair<const char16_t *, QAction *>> buttons) {
         auto *row = new QHBoxLayout;
@@ -176,13 +173,8 @@ void TApp_CustomShortCut::CreateControls()
     page(u"tabGesture", u"マウスジェスチャ", celGesture, actGesture_Set, actGesture_Delete, actGesture_ResetAll);
     pagShortCut->setCurrentIndex(0);
 
-    grpHint = new QGroupBox(QStringLiteral("コマンドヒント"), this);
-    grpHint->setObjectName(QStringLiteral("grpHint"));
-    lblHint = new QLabel(grpHint);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
+    lblHint = NewHintBox(this, &grpHint);
     lblHint->setWordWrap(true);
-    lblHint->setTextFormat(Qt::PlainText);
-    (new QVBoxLayout(grpHint))->addWidget(lblHint);
 
     auto *top = new QHBoxLayout;
     top->addLayout(commandColumn, 3);

@@ -1,6 +1,7 @@
 #include "customise/customtoolbar.h"
 
 #include "custom/commandcatalogue.h"
+#include "customise/pagewidgets.h"
 #include "widgets/appinfo.h"
 #include "widgets/toolbarlayouts.h"
 
@@ -194,22 +195,12 @@ void TApp_CustomToolBar::CreateControls()
     grid->addWidget(lstNowSetting, 1, 2);
     column->addLayout(grid, 1);
 
-    grpHint = new QGroupBox(QStringLiteral("コマンドヒント"), this);
-    grpHint->setObjectName(QStringLiteral("grpHint"));
-    lblHint = new QLabel(grpHint);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
-    lblHint->setTextFormat(Qt::PlainText);
-    (new QVBoxLayout(grpHint))->addWidget(lblHint);
+    lblHint = NewHintBox(this, &grpHint);
     column->addWidget(grpHint);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    btnReset = new QPushButton(actToolBar_ResetAll->text(), this);
-    btnReset->setObjectName(QStringLiteral("btnReset"));
-    btnReset->setToolTip(actToolBar_ResetAll->statusTip());
-    connect(btnReset, &QPushButton::clicked, actToolBar_ResetAll, &QAction::trigger);
-    btnClose = new QPushButton(actFile_Close->text(), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    connect(btnClose, &QPushButton::clicked, actFile_Close, &QAction::trigger);
+    btnReset = NewCommandButton(this, actToolBar_ResetAll, QStringLiteral("btnReset"));
+    btnClose = NewCommandButton(this, actFile_Close, QStringLiteral("btnClose"));
     bottom->addWidget(btnReset);
     bottom->addWidget(btnClose);
     column->addLayout(bottom);
