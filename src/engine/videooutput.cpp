@@ -42,10 +42,12 @@ ElementRef MakeScalingBin(GstElement *sink, ElementRef &sizeFilter)
     // The size changes while frames of the old one are still on their way: those must pass
     // until the scaler has renegotiated, or the stream stops as not negotiated.
     gst_util_set_object_arg(G_OBJECT(filter.get()), "caps-change-mode", "delayed");
+    // Scaling comes first, in the decoder's own format: converting the colours of the smaller
+    // picture afterwards costs a fraction of converting the full one.
     // The bin takes references of its own (none of these is floating).
-    gst_bin_add_many(GST_BIN(bin.get()), convert.get(), scale.get(), filter.get(), sink, nullptr);
-    gst_element_link_many(convert.get(), scale.get(), filter.get(), sink, nullptr);
-    PadRef target = PadRef::Adopt(gst_element_get_static_pad(convert.get(), "sink"));
+    gst_bin_add_many(GST_BIN(bin.get()), scale.get(), filter.get(), convert.get(), sink, nullptr);
+    gst_element_link_many(scale.get(), filter.get(), convert.get(), sink, nullptr);
+    PadRef target = PadRef::Adopt(gst_element_get_static_pad(scale.get(), "sink"));
     gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", target.get()));
     sizeFilter = filter;
     return bin;

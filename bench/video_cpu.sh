@@ -1,0 +1,88 @@
+#!/bin/bash
+# CPU time of tavio playing a 1080p H.264 clip into a 640x360 picture, against GStreamer doing
+# the same decode, scale and colour conversion into ximagesink, on a private Xvfb display
+# (which has no XVideo, so tavio falls back to ximagesink as on such desktops).
+#
+#   bench/video_cpu.sh <build folder> [seconds] [runs]
+#
+# Each run plays for the given seconds (20 by default) and reads the process's user + system
+# time from /proc; tavio and the yardstick take turns. Prints the median CPU seconds of each
+# and their ratio (target: at most 1.05).
+set -u
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
+fi
+build=${1:?build folder}
+seconds=${2:-20}
+runs=${3:-3}
+tavio=$build/app/tavio
+[ -x "$tavio" ] || { echo "missing $tavio" >&2; exit 2; }
+
+work=$(mktemp -d /tmp/tavio-videocpu.XXXXXX)
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=
+for n in $(seq 141 200); do
+    if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "no free display number" >&2; exit 2; }
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.05; done
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
+clip=$work/clip.mp4
+frames=$(( (seconds + 5) * 30 ))
+gst-launch-1.0 -q videotestsrc num-buffers=$frames pattern=smpte ! \
+    video/x-raw,width=1920,height=1080,framerate=30/1 ! x264enc speed-preset=ultrafast ! h264parse ! \
+    mp4mux ! filesink location="$clip" || { echo "cannot make the clip" >&2; exit 2; }
+
+tick=$(getconf CLK_TCK)
+# CPU seconds of a running process.
+cpu_of() { awk -v t="$tick" '{printf "%.2f\n", ($14 + $15) / t}' "/proc/$1/stat"; }
+
+sample_tavio() {
+    local home runtime pid cpu
+    home=$(mktemp -d "$work/home.XXXXXX")
+    runtime=$(mktemp -d "$work/run.XXXXXX")
+    chmod 700 "$runtime"
+    TAVIO_HOME=$home XDG_RUNTIME_DIR=$runtime "$tavio" "$clip" >/dev/null 2>&1 &
+    pid=$!
+    sleep "$seconds"
+    cpu=$(cpu_of $pid)
+    TAVIO_HOME=$home XDG_RUNTIME_DIR=$runtime timeout 10 "$tavio" /EXIT >/dev/null 2>&1
+    wait $pid 2>/dev/null
+    echo "$cpu"
+}
+
+sample_gst() {
+    local pid cpu
+    gst-launch-1.0 -q filesrc location="$clip" ! qtdemux ! h264parse ! avdec_h264 ! videoscale ! \
+        video/x-raw,width=640,height=360 ! videoconvert ! ximagesink >/dev/null 2>&1 &
+    pid=$!
+    sleep "$seconds"
+    cpu=$(cpu_of $pid)
+    kill $pid 2>/dev/null
+    wait $pid 2>/dev/null
+    echo "$cpu"
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {if (NR%2) {print a[(NR+1)/2]} else {print (a[NR/2]+a[NR/2+1])/2}}'; }
+
+: >"$work/tavio"
+: >"$work/gst"
+for _ in $(seq "$runs"); do
+    sample_tavio >>"$work/tavio"
+    sample_gst >>"$work/gst"
+done
+t=$(median <"$work/tavio")
+g=$(median <"$work/gst")
+echo "tavio      $t CPU-s over ${seconds} s (runs: $(tr '\n' ' ' <"$work/tavio"))"
+echo "yardstick  $g CPU-s over ${seconds} s (runs: $(tr '\n' ' ' <"$work/gst"))"
+awk -v t="$t" -v g="$g" 'BEGIN {printf "ratio      %.2f\n", t / g}'
