@@ -7,6 +7,7 @@
 #include "platform/filesafety.h"
 #include "support/mediafixtures.h"
 #include "support/tempdir.h"
+#include "support/unprivileged.h"
 #include "tags/id3fixtures.h"
 #include "tags/mytag.h"
 #include "tags/mytagid3.h"
@@ -390,6 +391,40 @@ TEST_F(TagWriterTest, AHardLinkedFileIsWrittenInPlaceAndKeepsItsLinks)
     EXPECT_EQ(now.links, 2u);
     EXPECT_EQ(TMyTagID3(other).Texts().Title, u"リンク"_s);
     EXPECT_TRUE(HiddenCopies(dir.Root()).isEmpty());
+}
+
+// A user who may write a file of another owner, in a folder where he may not create files,
+// gets it written in place: the owner stays, and so does the file's identity.
+TEST_F(TagWriterTest, AFileOfAnotherOwnerIsWrittenInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a file of another owner needs root";
+    const QString folder = dir.Path(u"shared"_s);
+    const QString cache = dir.Path(u"cache"_s);
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(cache));
+    const QString path = folder + u"/v23.mp3"_s;
+    QFile::copy(dir.Write(u"src.mp3"_s, Mp3Fixture(u"v23"_s)), path);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.Root()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);  // root's, closed to others
+    ASSERT_EQ(::chmod(QFile::encodeName(cache).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    platform::FileIdentity was;
+    ASSERT_TRUE(platform::GetFileIdentity(path, was));
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    const std::optional<bool> ok = RunUnprivileged([&] {
+        const tagwrite::TagWriteResult result = tagwrite::WriteTags(path, {{u"Title"_s, u"他人のファイル"_s}});
+        return result.ok() && result.inPlace;
+    });
+    qputenv("XDG_CACHE_HOME", oldCache);
+    ASSERT_TRUE(ok.has_value());
+    EXPECT_TRUE(*ok);
+    platform::FileIdentity now;
+    ASSERT_TRUE(platform::GetFileIdentity(path, now));
+    EXPECT_EQ(now.inode, was.inode);
+    EXPECT_EQ(now.uid, 0u);
+    EXPECT_EQ(TMyTagID3(path).Texts().Title, u"他人のファイル"_s);
+    EXPECT_TRUE(QDir(cache + u"/tavio"_s).entryList(QDir::Files | QDir::Hidden).isEmpty());  // no copy left
 }
 
 TEST_F(TagWriterTest, MissingReadOnlyAndLockedFilesAreNotWritten)
