@@ -16,6 +16,7 @@ struct TagFieldDef {
 
 // The field of an attribute name; null for a name that is not one of the 17.
 const TagFieldDef *FindTagField(QStringView attribute);
+// The 17 fields in the window's order.
 const TagFieldDef (&TagFieldTable())[17];
 
 } // namespace tagwrite

@@ -181,10 +181,13 @@ QList<TagFieldEdit> SeedFromV1(const TMyCustomTag &before)
     return seed;
 }
 
-// Whether the file keeps its identity only when written in place.
-bool MustWriteInPlace(const platform::FileIdentity &id, const QString &folder)
+// Whether the file keeps its identity only when written in place (or, for a name too long to
+// take the hidden copy's prefix and suffix, can only be written so).
+bool MustWriteInPlace(const platform::FileIdentity &id, const QString &folder, const QString &copyPrefix)
 {
     if (id.links > 1)
+        return true;
+    if (QFile::encodeName(QFileInfo(copyPrefix).fileName()).size() + 6 > platform::kMaxNameBytes)
         return true;
     const uint32_t me = platform::EffectiveUserId();
     if (id.uid != me && me != 0)
@@ -312,7 +315,7 @@ TagWriteResult WriteTags(const QString &named, const QList<TagFieldEdit> &reques
                 platform::RemoveFile(folder + u'/' + name);
     }
 
-    bool inPlace = MustWriteInPlace(id, folder);
+    bool inPlace = MustWriteInPlace(id, folder, prefix);
     if (!inPlace) {
         TempPath copy;
         TagWriteResult made = MakeCheckedCopy(path, kind, edits, prefix + QStringLiteral("XXXXXX"), copy);

@@ -215,6 +215,13 @@ TEST_F(TagWriterTest, EveryFieldReadsBackAsTypedOnEveryKind)
         EXPECT_EQ(Payload(path), payload);
         if (kind.name.endsWith(u".mp3"_s)) {
             EXPECT_EQ(tag.TagVersion, u"2.3.0"_s);
+        } else {
+            // The track is a DWORD attribute: its name (with the terminating zero), type 3.
+            const QByteArray bytes = ReadAll(path);
+            const QByteArray name = id3::Utf16Le(u"WM/TrackNumber"_s) + QByteArray(2, '\0');
+            const qsizetype at = bytes.indexOf(name);
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(bytes.mid(at + name.size(), 2), QByteArray("\x03\x00", 2));
         }
         EXPECT_TRUE(Plays(path));
         EXPECT_TRUE(HiddenCopies(dir.Root()).isEmpty());
@@ -355,6 +362,17 @@ TEST_F(TagWriterTest, ModeAndUserAttributesSurviveTheRename)
         EXPECT_EQ(::getxattr(QFile::encodeName(path).constData(), "user.rating", value, sizeof value), 1);
         EXPECT_EQ(value[0], '5');
     }
+}
+
+TEST_F(TagWriterTest, ANameTooLongForAHiddenCopyIsWrittenInPlace)
+{
+    const QString name = QString(200, u'長').left(80) + u".mp3"_s;  // 244 bytes
+    const QString path = dir.Write(name, Mp3Fixture(u"v23"_s));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    const tagwrite::TagWriteResult result = tagwrite::WriteTags(path, {{u"Title"_s, u"長い名前"_s}});
+    ASSERT_TRUE(result.ok()) << result.detail.toStdString();
+    EXPECT_TRUE(result.inPlace);
+    EXPECT_EQ(TMyTagID3(path).Texts().Title, u"長い名前"_s);
 }
 
 TEST_F(TagWriterTest, ASymbolicLinkStaysALinkAndItsTargetIsWritten)
