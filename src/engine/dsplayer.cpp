@@ -107,6 +107,7 @@ bool TMyDirectShowPlayer::Open(const QString &fileName)
     m_errorRaised = false;
     m_fileName = fileName;
     ClearFileFacts();
+    d->fileLock.Lock(fileName);
 
     m_opening = true;
     bool cancelled = false;
@@ -115,6 +116,7 @@ bool TMyDirectShowPlayer::Open(const QString &fileName)
     if (cancelled)
         return false;  // closed while it waited: nothing failed, and what runs now is not ours
     if (!ok) {
+        d->fileLock.Unlock();
         RaiseError();
         return false;
     }
@@ -459,6 +461,7 @@ void TMyDirectShowPlayer::Close()
         if (m_videoWindow)
             m_videoWindow->hide();
     }
+    d->fileLock.Unlock();  // the pipeline, and with it its reading of the file, is gone
     m_logicalState = psStopped;
     if (stopped && !m_opening)
         Fire(OnMediaStopped);

@@ -5,12 +5,16 @@
 #include "engine/gstbusbridge.h"
 #include "engine/gstsupport.h"
 #include "engine/videoquality.h"
+#include "platform/filelock.h"
 
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
 
 struct TMyDirectShowPlayer::Impl {
+    // LOCK_SH on the open file from Open to Close: a tag write of our property window waits
+    // until no player of ours holds the file (other programs take no such lock).
+    platform::SharedFileLock fileLock;
     engine::ElementRef pipeline;   // a playbin
     engine::ElementRef videoSink;  // the element that draws (overlay, statistics)
     engine::ElementRef videoBin;   // what playbin was given as video-sink (videoSink or a bin around it)

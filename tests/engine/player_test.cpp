@@ -1,5 +1,6 @@
 #include "engine/dsplayer.h"
 #include "engine/gstsupport.h"
+#include "platform/filelock.h"
 #include "platform/uihooks.h"
 #include "support/mediafixtures.h"
 #include "support/tempdir.h"
@@ -161,6 +162,27 @@ TEST_F(PlayerTest, OpeningAnotherFileRightAfterCloseReportsNoClosing)
     Spin(100);
     EXPECT_EQ(Count(QStringLiteral("Closed")), 0);
     EXPECT_DOUBLE_EQ(player->FrameRate(), 29.97);
+}
+
+// A player holds LOCK_SH on its file from Open to Close, so a tag write of ours waits for it;
+// another file, a failed opening and the player's end let go of it.
+TEST_F(PlayerTest, TheOpenFileIsHeldUnderASharedLockUntilClose)
+{
+    const QString a = Fixture(QStringLiteral("a.mp3"));
+    const QString b = Fixture(QStringLiteral("tone.wav"));
+    const QString bad = Fixture(QStringLiteral("random.mp3"));
+    ASSERT_TRUE(player->Open(a));
+    EXPECT_EQ(platform::TestWritability(a), platform::Writability::Busy);
+    ASSERT_TRUE(player->Open(b));
+    EXPECT_EQ(platform::TestWritability(a), platform::Writability::Writable);
+    EXPECT_EQ(platform::TestWritability(b), platform::Writability::Busy);
+    player->Close();
+    EXPECT_EQ(platform::TestWritability(b), platform::Writability::Writable);
+    EXPECT_FALSE(player->Open(bad));
+    EXPECT_EQ(platform::TestWritability(bad), platform::Writability::Writable);
+    ASSERT_TRUE(player->Open(a));
+    player.reset();
+    EXPECT_EQ(platform::TestWritability(a), platform::Writability::Writable);
 }
 
 TEST_F(PlayerTest, AudioOnlyFilesHideTheVideo)
