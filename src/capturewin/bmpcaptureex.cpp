@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -56,6 +57,11 @@ TApp_TOOLBmpCaptureEx::TApp_TOOLBmpCaptureEx(std::unique_ptr<capture::ICaptureEn
     resize(504, 366 + menuBar()->sizeHint().height() + ToolBar_Main->sizeHint().height()
                      + StatusBar_Hint->sizeHint().height());
     setMinimumWidth(kStripButtonWidth * 2 + capture::kMinSlotCount * kSlotWidth + 8);
+    // Designed bounds: over the owner's window, until stored bounds say otherwise.
+    if (parent)
+        move(parent->geometry().center() - rect().center());
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     LoadDefaultSettings();
     ResizeStrip();
     m_capture->CloseMedia();

@@ -5,6 +5,7 @@
 #include "capture/capturetexts.h"
 #include "capturewin/pictureview.h"
 #include "engine/timetexts.h"
+#include "widgets/glyphicons.h"
 #include "widgets/heldmodifiers.h"
 #include "widgets/mytrackbar.h"
 #include "widgets/versioninfo.h"
@@ -77,6 +78,40 @@ constexpr TCaptureCommand kCommands[] = {
     {u"Action_HelpVersionInfo", u"バージョン情報(&A)", u"バージョン情報", "F1", false, false},
 };
 
+// The commands' images.
+constexpr TMyCommandGlyph kGlyphs[] = {
+    {u"Action_FileOpen", TMyGlyph::OpenFile},
+    {u"Action_FileSaveAs", TMyGlyph::SaveList},
+    {u"Action_FileClose", TMyGlyph::Stop},
+    {u"Action_FileExit", TMyGlyph::Exit},
+    {u"Action_EditCopy", TMyGlyph::Copy},
+    {u"Action_CaptureNow", TMyGlyph::Capture},
+    {u"Action_CaptureBack", TMyGlyph::Back},
+    {u"Action_CaptureNext", TMyGlyph::Next},
+    {u"Action_PlayPlayPause", TMyGlyph::PlayPause},
+    {u"Action_PlayReplay", TMyGlyph::Replay},
+    {u"Action_PlayStop", TMyGlyph::Stop},
+    {u"Action_PlaySkipBack", TMyGlyph::SkipBack},
+    {u"Action_PlaySkipNext", TMyGlyph::SkipNext},
+    {u"Action_PlaySkip1minBack", TMyGlyph::SkipBack},
+    {u"Action_PlaySkip1minNext", TMyGlyph::SkipNext},
+    {u"Action_PlayFrameBack", TMyGlyph::FrameBack},
+    {u"Action_PlayFrameNext", TMyGlyph::FrameNext},
+    {u"Action_PlayMute", TMyGlyph::Volume, TMyGlyph::Mute},
+    {u"Action_ZoomUp", TMyGlyph::ZoomUp},
+    {u"Action_ZoomDown", TMyGlyph::ZoomDown},
+    {u"Action_Zoom100", TMyGlyph::OriginalSize},
+    {u"Action_ZoomAlwaysFit", TMyGlyph::Fit},
+    {u"Action_ProgramRun", TMyGlyph::SendTo},
+    {u"Action_ProgramAdd", TMyGlyph::AddOn},
+    {u"Action_ProgramForeground", TMyGlyph::WindowList},
+    {u"Action_ShowToolBar", TMyGlyph::ToolBarCustom},
+    {u"Action_ShowStatusBar", TMyGlyph::InfoPanel},
+    {u"Action_ShowHintPopup", TMyGlyph::MenuPopup},
+    {u"Action_ShowTimeVerbose", TMyGlyph::TimeVerbose},
+    {u"Action_HelpVersionInfo", TMyGlyph::Version},
+};
+
 // Commands that need open media, and those a run disables.
 constexpr const char16_t *kMediaCommands[] = {
     u"Action_FileClose", u"Action_FileSaveAs", u"Action_FileSaveBmp", u"Action_FileSaveGif", u"Action_FileSaveJpeg",
@@ -131,6 +166,11 @@ void TApp_TOOLBmpCaptureEx::CreateCommands()
             if (const auto handler = m_handlers.value(key))
                 handler(a);
         });
+    }
+    const QHash<QString, QIcon> icons = CommandGlyphIcons(kGlyphs);
+    for (auto it = icons.begin(); it != icons.end(); ++it) {
+        if (QAction *a = m_commands.value(it.key()))
+            a->setIcon(it.value());
     }
     addActions(m_commands.values());
     auto on = [this](const char16_t *name, std::function<void(QObject *)> handler) {
