@@ -9,6 +9,7 @@
 #include "capturewin/openhistorylist.h"
 #include "capturewin/pictureview.h"
 #include "custom/myinifile.h"
+#include "shellint/myfiledialogs.h"
 #include "widgets/appinfo.h"
 #include "widgets/heldmodifiers.h"
 
@@ -18,7 +19,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -29,6 +34,20 @@
 #include <cmath>
 
 namespace {
+
+// The window with its program starts recorded instead of made.
+class RecordingCaptureWindow : public TApp_TOOLBmpCaptureEx {
+public:
+    using TApp_TOOLBmpCaptureEx::TApp_TOOLBmpCaptureEx;
+    QStringList started;
+
+protected:
+    bool RunProgramFile(const QString &path) override
+    {
+        started << path;
+        return true;
+    }
+};
 
 class CaptureWindowTest : public ::testing::Test {
 protected:
@@ -46,6 +65,7 @@ protected:
     void TearDown() override
     {
         win.reset();
+        SetFileDialogHook(nullptr);
         SetMsgBoxAnswerer({});
         ClearHeldModifiers();
     }
@@ -54,7 +74,7 @@ protected:
     {
         auto engine = std::make_unique<TFakeCaptureEngine>(clip);
         fake = engine.get();
-        win = std::make_unique<TApp_TOOLBmpCaptureEx>(std::move(engine));
+        win = std::make_unique<RecordingCaptureWindow>(std::move(engine));
         win->show();
     }
 
@@ -88,7 +108,7 @@ protected:
 
     TestDir home, media;
     ScopedEnvironment env;
-    std::unique_ptr<TApp_TOOLBmpCaptureEx> win;
+    std::unique_ptr<RecordingCaptureWindow> win;
     TFakeCaptureEngine *fake = nullptr;
     QStringList boxes;
     int answer = IDYES;
@@ -337,4 +357,56 @@ TEST_F(CaptureWindowTest, SwitchingTheGrabberKeepsTheStripButClosingEmptiesIt)
     EXPECT_TRUE(win->SlotLabel(3)->text().isEmpty());
     EXPECT_TRUE(win->SelectedPicture().isNull());
     EXPECT_FALSE(win->Command(u"Action_EditCopy")->isEnabled());
+}
+
+TEST_F(CaptureWindowTest, TheProgramListRefusesAPathAlreadyThereThroughALink)
+{
+    Make();
+    const QString tool = media.Write(QStringLiteral("tool"), "#!/bin/sh\n");
+    QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+    const QString link = media.Path(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(tool, link));
+    auto choose = [](const QString &path) {
+        SetFileDialogHook([path](QFileDialog *dlg) {
+            dlg->findChild<QAbstractItemView *>(QStringLiteral("listView"))->clearSelection();
+            dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+            static_cast<QDialog *>(dlg)->accept();
+        });
+    };
+    choose(tool);
+    win->Execute(u"Action_ProgramAdd");
+    ASSERT_EQ(win->ProgramList(), QStringList{tool});
+    EXPECT_TRUE(win->Command(u"Action_ProgramDel")->isEnabled());
+
+    choose(link);
+    win->Execute(u"Action_ProgramAdd");
+    EXPECT_EQ(win->ProgramList(), QStringList{tool});
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], AppTitle() + QStringLiteral("|link\rは登録済みです"));
+
+    // Its run item starts it; its delete item asks, then removes it.
+    QAction *run = win->Menu_Program->actions().last();
+    EXPECT_EQ(run->text(), QStringLiteral("tool"));
+    run->trigger();
+    EXPECT_EQ(win->started, QStringList{tool});
+    answer = IDYES;
+    win->Menu_ProgramDel->actions().first()->trigger();
+    EXPECT_TRUE(win->ProgramList().isEmpty());
+    EXPECT_FALSE(win->Command(u"Action_ProgramDel")->isEnabled());
+}
+
+TEST_F(CaptureWindowTest, ADropOpensTheFirstFile)
+{
+    Make();
+    const QString a = media.Write(QStringLiteral("a.mp4"), "x");
+    const QString b = media.Write(QStringLiteral("b.mp4"), "x");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(win.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(win.get(), &drop);
+    EXPECT_EQ(win->Capture()->MediaFile(), a);
+    EXPECT_EQ(win->OpenHistory(), QStringList{a});
 }
