@@ -95,6 +95,7 @@ void TApp_TOOLBmpCaptureEx::CreateControls()
     Panel_Video = new capturewin::TMyPictureView(true, Panel_VideoBase);
     Panel_Video->setObjectName(QStringLiteral("Panel_Video"));
     Panel_Video->setToolTip(QStringLiteral("ダブルクリックで現在のフレームをキャプチャ"));
+    Panel_Video->setStatusTip(QStringLiteral("ダブルクリックで現在のフレームをキャプチャ"));
     QPalette white = Panel_Video->palette();
     white.setColor(QPalette::Base, Qt::white);
     Panel_Video->setPalette(white);
@@ -115,6 +116,7 @@ void TApp_TOOLBmpCaptureEx::CreateControls()
     Image_Bitmap = new capturewin::TMyPictureView(false, Grid_Bitmap);
     Image_Bitmap->setObjectName(QStringLiteral("Image_Bitmap"));
     Image_Bitmap->setToolTip(QStringLiteral("ダブルクリックで実寸表示"));
+    Image_Bitmap->setStatusTip(QStringLiteral("ダブルクリックで実寸表示"));
     Image_Bitmap->setContextMenuPolicy(Qt::NoContextMenu);
     Image_Bitmap->installEventFilter(this);
     Label_Stretch = MakeLabel("Label_Stretch", Panel_BitmapBase);

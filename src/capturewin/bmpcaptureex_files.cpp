@@ -247,8 +247,8 @@ void TApp_TOOLBmpCaptureEx::LoadDefaultSettings()
     Dialog_SaveAs->InitialDir = platform::StandardFolder(kPicturesFolder);
     Dialog_Program = std::make_unique<TMyOpenFileDialog>(this);
     Dialog_Program->Title = QStringLiteral("プログラムを追加...");
-    Dialog_Program->Filter =
-        QStringLiteral("プログラム (*.desktop;*.sh;*.AppImage)|*.desktop;*.sh;*.AppImage|すべてのファイル (*.*)|*.*");
+    // Programs on Linux carry no extension: the first filter lists what AddProgram accepts.
+    Dialog_Program->Filter = QStringLiteral("プログラム (*)|*|すべてのファイル (*.*)|*.*");
     Dialog_Program->Options |= ofFileMustExist | ofNoDereferenceLinks;
     Dialog_Program->InitialDir = platform::StandardFolder(kProgramsFolder);
     m_handlers.insert(QStringLiteral("action_fileopen"), [this](QObject *) { OpenDialog(); });

@@ -90,6 +90,7 @@ void TApp_TOOLBmpCaptureEx::AddSlotControls(int slotCount)
         image->setGeometry(3, 2, kStripImageSize.width(), kStripImageSize.height());
         image->setAlignment(Qt::AlignCenter);
         image->setToolTip(QStringLiteral("ダブルクリックでこのフレームからキャプチャ ([Shift]キー併用でこのフレームの前からキャプチャ)"));
+        image->setStatusTip(QStringLiteral("ダブルクリックでこのフレームからキャプチャ ([Shift]キー併用でこのフレームの前からキャプチャ)"));
         image->installEventFilter(this);
         auto *label = new QLabel(panel);
         label->setObjectName(SlotName("Label", i));
