@@ -3,6 +3,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QString>
 
 #include <xcb/xcb.h>
 
@@ -221,6 +223,65 @@ void ActivateWindow(xcb_connection_t *c, NativeWindow window, quint32 timestamp)
     xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(c);
+}
+
+namespace {
+
+// The 32-bit values of a window property; empty when it is missing.
+std::vector<quint32> CardinalProperty(xcb_connection_t *c, NativeWindow window, xcb_atom_t property, xcb_atom_t type)
+{
+    std::vector<quint32> values;
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 4096), nullptr);
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    free(reply);
+    return values;
+}
+
+} // namespace
+
+NativeWindow FindWindowOfExecutable(xcb_connection_t *c, const QString &exePath, bool *minimised)
+{
+    if (minimised)
+        *minimised = false;
+    if (!c || exePath.isEmpty())
+        return 0;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen)
+        return 0;
+    const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
+    const xcb_atom_t stateAtom = Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t hiddenAtom = Atom(c, "_NET_WM_STATE_HIDDEN");
+    NativeWindow found = 0;
+    bool foundHidden = false;
+    for (quint32 window : CardinalProperty(c, screen->root, Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
+        const std::vector<quint32> pid = CardinalProperty(c, window, pidAtom, XCB_ATOM_CARDINAL);
+        if (pid.empty() || pid[0] == 0)
+            continue;
+        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid[0])).symLinkTarget();
+        if (exe != exePath)
+            continue;
+        found = window;
+        const std::vector<quint32> states = CardinalProperty(c, window, stateAtom, XCB_ATOM_ATOM);
+        foundHidden = std::find(states.begin(), states.end(), hiddenAtom) != states.end();
+        if (foundHidden)
+            break;
+    }
+    if (minimised)
+        *minimised = foundHidden;
+    return found;
+}
+
+void RestoreAndActivateWindow(xcb_connection_t *c, NativeWindow window, quint32 timestamp)
+{
+    if (!c || !window)
+        return;
+    // Mapping an iconic window restores it (ICCCM); activation alone leaves some managers' icons.
+    xcb_map_window(c, window);
+    ActivateWindow(c, window, timestamp);
 }
 
 } // namespace platform

@@ -48,4 +48,14 @@ void EndStartupNotification(xcb_connection_t *connection, const QString &startup
 // focus-stealing prevention compares it with the user's last action elsewhere).
 void ActivateWindow(xcb_connection_t *connection, NativeWindow window, quint32 timestamp);
 
+// The top-level client window (on the window manager's _NET_CLIENT_LIST) whose process
+// (_NET_WM_PID) runs exactly the executable `exePath` (its /proc/PID/exe); among several, the
+// last one listed, except that a minimised one is taken at once. *minimised tells whether it is.
+// 0 when there is none, without a connection, or off a window manager that lists its clients.
+// A script never matches: its process runs the interpreter.
+NativeWindow FindWindowOfExecutable(xcb_connection_t *connection, const QString &exePath, bool *minimised);
+
+// Restores a minimised window and asks the window manager to activate it (_NET_ACTIVE_WINDOW).
+void RestoreAndActivateWindow(xcb_connection_t *connection, NativeWindow window, quint32 timestamp);
+
 } // namespace platform

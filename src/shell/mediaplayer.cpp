@@ -12,6 +12,7 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/aftershown.h"
 #include "shell/appguard.h"
+#include "shell/capturehost.h"
 #include "shell/fileresume.h"
 #include "shell/infopanel.h"
 #include "shell/inputrouter.h"
@@ -324,6 +325,7 @@ void TApp_MEDIAPlayer::CreateCommands()
             duplication->setChecked(DuplicationAllowed());
     });
     AttachTransportCommands();
+    AttachCaptureCommand(*this);
     CreateVideoDisplay();
 }
 

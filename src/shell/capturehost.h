@@ -1,0 +1,12 @@
+#pragma once
+// The player window's side of the capture window: "ビデオ映像をキャプチャ(&V)" (actZoom_Capture)
+// opens it on the file and frame the player shows and captures at once. One capture window per
+// process, the player window's child, found again by its class (user-interface thread).
+
+class TApp_MEDIAPlayer;
+class TApp_TOOLBmpCaptureEx;
+
+// Attaches the command's handler.
+void AttachCaptureCommand(TApp_MEDIAPlayer &player);
+// The player's capture window, made (in embedded mode) when there is none yet.
+TApp_TOOLBmpCaptureEx *CaptureWindowOf(TApp_MEDIAPlayer &player);
