@@ -91,7 +91,7 @@ bool TMyFrameCapture::OpenCaptureMedia(const QString &fileName)
     m_streamDuration = opened.duration;
     Timer_Capture->setInterval(CaptureTimerInterval(m_frameDuration));
     SizeSlotPictures();
-    HoldMediaFileLock(path);
+    m_fileLock.Lock(path);
 
     const bool active = m_grabberOption && m_engine->GrabberActive();
     m_grabberActive.store(active, std::memory_order_release);
@@ -126,7 +126,7 @@ void TMyFrameCapture::CloseMedia()
     m_engine->Close();
     const bool wasOpen = IsOpen();
     if (wasOpen)
-        ReleaseMediaFileLock();
+        m_fileLock.Unlock();
 
     m_grabberActive.store(false);
     m_userPaused.store(false);
@@ -183,10 +183,6 @@ bool TMyFrameCapture::PreviewFrame(QImage *picture) const
     double time = 0;
     return IsOpen() && m_engine->LastFrame(picture, &time);
 }
-
-void TMyFrameCapture::HoldMediaFileLock(const QString &) {}
-
-void TMyFrameCapture::ReleaseMediaFileLock() {}
 
 // ---- Transport -------------------------------------------------------------------------
 

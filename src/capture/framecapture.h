@@ -41,6 +41,7 @@
 
 #include "capture/captureengine.h"
 #include "capture/timebitmap.h"
+#include "platform/filelock.h"
 
 #include <QObject>
 #include <QString>
@@ -187,12 +188,6 @@ Q_SIGNALS:
     // The strip now has this many slots.
     void StripResized(int slotCount);
 
-protected:
-    // The shared advisory lock of the open file, so that a tag writer waits for it. Not there
-    // yet: the platform helper comes with the property window's reservation.
-    virtual void HoldMediaFileLock(const QString &path);
-    virtual void ReleaseMediaFileLock();
-
 private:
     void OnGrabbedFrame(const TCaptureFrame &frame);
     void OnEndOfStream();
@@ -245,6 +240,9 @@ private:
     // run itself or changes the slots.
     mutable std::mutex m_slotLock;
     std::vector<T_TimeBitmap> m_slots;
+    // The shared advisory lock of the open file from opening to closing: a tag write of ours
+    // waits until no player or capture window holds it.
+    platform::SharedFileLock m_fileLock;
 };
 
 } // namespace capture

@@ -2,6 +2,7 @@
 
 #include "capture/fakecaptureengine.h"
 #include "capture/framecapture.h"
+#include "platform/filelock.h"
 
 #include "support/tempdir.h"
 #include "support/waits.h"
@@ -350,4 +351,16 @@ TEST_F(FrameCaptureTest, ClosingEmptiesTheStripAndDropsWhatWasPosted)
     QCoreApplication::processEvents();
     EXPECT_EQ(finished, 0);
     EXPECT_FALSE(cap->Timer_Time->isActive());
+}
+
+// While a file is open here a tag write of ours cannot take it (the write waits for the shared
+// lock to go); closing lets go of it.
+TEST_F(FrameCaptureTest, TheOpenFileIsLockedAgainstTagWritesUntilClosed)
+{
+    OpenAt(10);
+    platform::ExclusiveFileLock writer;
+    EXPECT_FALSE(writer.TryLock(m_file));
+    EXPECT_EQ(platform::TestWritability(m_file), platform::Writability::Busy);
+    cap->CloseMedia();
+    EXPECT_TRUE(writer.TryLock(m_file));
 }
