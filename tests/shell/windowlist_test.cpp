@@ -8,6 +8,7 @@
 #include "shell/mediaplayer.h"
 #include "shell/playlisthost.h"
 #include "shell/windowlist.h"
+#include "support/peerprocess.h"
 #include "support/playerwindowfixture.h"
 #include "widgets/appinfo.h"
 
@@ -114,6 +115,25 @@ TEST_F(WindowListTest, ClicksByPlace)
     ASSERT_NE(custom, nullptr);
     EXPECT_TRUE(custom->isVisible());
 }
+
+#ifdef TAVIO_PANEL_PEER
+// An owner that hangs costs the list no more than the query's time limit, and is left out.
+TEST_F(WindowListTest, AHungOwnerIsLeftOutInTime)
+{
+    Peer peer(QStringLiteral(TAVIO_PANEL_PEER), {QStringLiteral("panel"), QStringLiteral("TApp_MediaProperty")});
+    const platform::PanelHandle hung = peer.OpenPanel();
+    ASSERT_GT(hung, 0);
+    auto own = Property({true, false, QStringLiteral("/m/own.mp3")});
+    ASSERT_TRUE(platform::DeliverPanelText(hung, QStringLiteral("HANG 3000")));
+    ASSERT_TRUE(peer.Expect(QStringLiteral("HANGING")).has_value());
+    QElapsedTimer clock;
+    clock.start();
+    const QList<TMyPropertyWindowEntry> found = PropertyWindowsOf(ExePath(), TMyWindowList::kIdentityTimeoutMs);
+    EXPECT_LT(clock.elapsed(), 1500);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].panel, own->Handle());
+}
+#endif
 
 #ifdef TAVIO_EXECUTABLE
 // Real property windows: two of the program itself in two processes, one of a copy of it in
