@@ -16,6 +16,8 @@
 //   TMyPlayerSignals  engine/playersignals.h  the playback component's events as signals
 //   TMyInputRouter    inputrouter.h    keys and mouse: bound keys, media keys, gestures, the wheel
 //   TMyFileResume     fileresume.h     where long files were left, per file
+//   TMyTaskBarMenu    taskbarmenu.h    the popup menu again on the task bar entry (tray icon)
+//   TMyWindowList     windowlist.h     the window list menu mnuWindow and its property windows
 //   TMyMprisBinding   mprisbinding.h   the desktop's media controls (made by the player process
 //                                      at start-up, the window's child)
 //
@@ -75,6 +77,8 @@ class TApp_CustomBaseForm;
 class T_MyMenuVisibleList;
 class T_MyToolBarList;
 class TMyInfoPanel;
+class TMyTaskBarMenu;
+class TMyWindowList;
 
 class TApp_MEDIAPlayer : public QMainWindow {
     Q_OBJECT
@@ -141,6 +145,8 @@ public:
     // (widgets/menuvisibles.h, widgets/toolbarlayouts.h).
     T_MyMenuVisibleList *MenuVisibles = nullptr;
     T_MyToolBarList *ToolBarLayouts = nullptr;
+    TMyTaskBarMenu *TaskBarMenu = nullptr;  // the popup offered from the task bar entry (taskbarmenu.h)
+    TMyWindowList *WindowList = nullptr;  // fills mnuWindow as it opens (windowlist.h)
     // The menus (objectName = the component name). mnuMain holds the menu bar's items. The
     // small menus are reached by MenuNamed: mnuFile (the open buttons' right button), the open
     // histories mnuFile_HistoryOpenFile, mnuFile_HistoryOpenFolder and

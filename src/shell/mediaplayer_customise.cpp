@@ -51,6 +51,7 @@ void TApp_MEDIAPlayer::CreateCustomiseWindow()
             form->ShowCustomizePage(page);
         });
     }
-    // The check alone counts: it is read when the settings would be written.
+    // The checks alone count: they are read when the settings would be read or written.
     Commands->Attach(u"actOpt_NotSaveIni", [](QObject *) {});
+    Commands->Attach(u"Action_OptNotLoadIni", [](QObject *) {});
 }

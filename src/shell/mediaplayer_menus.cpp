@@ -8,6 +8,8 @@
 #include "playlist/mediaplaylist.h"
 #include "shell/opener.h"
 #include "shell/playermenus.h"
+#include "shell/taskbarmenu.h"
+#include "shell/windowlist.h"
 #include "shell/playlisthost.h"
 #include "shellint/mysendto.h"
 #include "shellint/myfiledialogs.h"
@@ -166,6 +168,13 @@ void TApp_MEDIAPlayer::CreateMenus()
     for (const char16_t *name : {u"mnuFile_HistoryOpenFile", u"mnuFile_HistoryOpenFolder",
                                  u"mnuFile_HistoryOpenThisFolder", u"mnuWindow"})
         NewMenu(QString::fromUtf16(name), this);
+    // The window list is made anew each time it opens.
+    TMyWindowList::Host windows;
+    windows.player = this;
+    windows.playlist = [this]() -> QWidget * { return PlaylistHost ? PlaylistHost->Window() : nullptr; };
+    windows.command = [this](QStringView name) { return Command(name); };
+    windows.execute = [this](QStringView name) { Execute(name); };
+    WindowList = new TMyWindowList(menu(u"mnuWindow"), std::move(windows), this);
 
     menuBar()->clear();
     menuBar()->setPalette(PlainPalette());
@@ -247,6 +256,19 @@ void TApp_MEDIAPlayer::RegisterCustomisation()
     ToolBarLayouts = new T_MyToolBarList(this);
     ToolBarLayouts->RegisterToolBar(QStringLiteral("プレイヤーのツールバー"), ToolBar_Main, form);
     ToolBarLayouts->RegisterToolBar(QStringLiteral("プレイヤーのコントロールバー"), ToolBar_Play, form);
+    // The task bar entry's copy of the popup follows every change the customisation makes.
+    TaskBarMenu = new TMyTaskBarMenu(
+        mnuPopup, PlayerMenuTable(u"mnuPopup"),
+        [this](QStringView name) -> QAction * {
+            if (name.startsWith(kPlaylistCommandPrefix))
+                return PlaylistCommand(name.mid(kPlaylistCommandPrefix.size()));
+            return Command(name);
+        },
+        &TMyTaskBarMenu::PlayerCaption, this);
+    const auto rebuild = [this] { TaskBarMenu->Rebuild(); };
+    connect(MenuVisibles, &T_MyMenuVisibleList::itemVisibilityChanged, TaskBarMenu, rebuild);
+    connect(MenuVisibles, &T_MyMenuVisibleList::menuReset, TaskBarMenu, rebuild);
+    connect(MenuVisibles, &T_MyMenuVisibleList::visibilityLoaded, TaskBarMenu, rebuild);
 }
 
 void TApp_MEDIAPlayer::RegisterPlaylistCustomisation(TApp_MEDIAPlaylist *list)

@@ -7,6 +7,7 @@
 #include "engine/dsplayer.h"
 #include "lists/mywstrings.h"
 #include "playlist/mediaplaylist.h"
+#include "shell/infopanel.h"
 #include "shell/mediaopening.h"
 #include "shell/opener.h"
 #include "shell/playlisthost.h"
@@ -37,6 +38,11 @@ struct CheckSetting {
     bool defaultValue;
 };
 
+// Read and written section by section: a section written again after another one moves to the
+// end of the file, so each section's keys go out together, in the file's order.
+constexpr CheckSetting kZoomChecks[] = {
+    {u"ZOOM", u"Wallvideo", u"Action_ZoomWallvideo", false},
+};
 constexpr CheckSetting kOptionChecks[] = {
     {u"OPTION", u"OriginalSize", u"actOpt_OpenOriginalSize", false},
     {u"OPTION", u"ScreenSaver", u"actOpt_AllowScreenSaver", false},
@@ -46,7 +52,9 @@ constexpr CheckSetting kOptionChecks[] = {
     {u"OPTION", u"ReadTag", u"actList_ReadTag", false},
     {u"OPTION", u"Use_ffdshow", u"Action_Opt_Use_ffdshow", false},
     {u"OPTION", u"AllowExt", u"actOpt_AllowExt", true},
-    {u"ZOOM", u"Wallvideo", u"Action_ZoomWallvideo", false},
+};
+constexpr CheckSetting kResumeChecks[] = {
+    {u"RESUME", u"Resume", u"actOpt_Resume", false},
     {u"RESUME", u"EachFile", u"actOpt_ResumeEachFile", false},
 };
 constexpr CheckSetting kViewChecks[] = {
@@ -57,6 +65,14 @@ constexpr CheckSetting kViewChecks[] = {
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
 
 bool BothShiftAndCtrl() { return ShiftHeld() && CtrlHeld(); }
+
+// The information panel's bounds live beside the windows' ones; only its height is taken, kept
+// inside the panel's own limits.
+void LoadPanelHeight(TMyIniFile &ini, QWidget *panel)
+{
+    const QRect bounds = ini.ReadControlBounds(QStringLiteral("BOUNDS"), panel);
+    panel->setFixedHeight(std::clamp(bounds.height(), panel->minimumHeight(), panel->maximumHeight()));
+}
 
 } // namespace
 
@@ -80,11 +96,14 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini, bool hasStartupArguments)
     ToolBarLayouts->LoadToolBars(ini);
     LoadBindings(ini);
     // The screen modes are only checked (an opening enters them); the renderer command runs.
+    for (const CheckSetting &c : kZoomChecks)
+        setCheck(S(c.command), ini.ReadBool(S(c.section), S(c.key), c.defaultValue));
     Command(u"actZoom_FullScreen")->setChecked(ini.ReadBool(QStringLiteral("ZOOM"), QStringLiteral("FullScreen"), false));
     Command(u"actZoom_MaxZoom")->setChecked(ini.ReadBool(QStringLiteral("ZOOM"), QStringLiteral("MaxScreen"), false));
     Execute(RendererCommandOfSetting(ini.ReadInteger(QStringLiteral("ZOOM"), QStringLiteral("Renderer"), 3),
                                      Command(u"Action_ZoomEVR")->isVisible()));
     ini.RestoreFormBounds(QString(), this);
+    LoadPanelHeight(ini, pnlInfo);
     PlaylistHost->LoadSettings(ini);
     setCheck(QStringLiteral("actList_OpenAdd"), ini.ReadBool(QStringLiteral("LIST"), QStringLiteral("Add"), false));
     for (const CheckSetting &c : kOptionChecks)
@@ -121,7 +140,8 @@ void TApp_MEDIAPlayer::LoadSettings(TMyIniFile &ini, bool hasStartupArguments)
 
     show();
 
-    setCheck(QStringLiteral("actOpt_Resume"), ini.ReadBool(QStringLiteral("RESUME"), QStringLiteral("Resume"), false));
+    for (const CheckSetting &c : kResumeChecks)
+        setCheck(S(c.command), ini.ReadBool(S(c.section), S(c.key), c.defaultValue));
     if (IsChecked(u"actOpt_Resume") && !hasStartupArguments && QFileInfo::exists(ResumeListPath())) {
         Transport->SavedIndex = ini.ReadInteger(QStringLiteral("RESUME"), QStringLiteral("Index"), -1);
         Transport->SavedPosition = ini.ReadInteger(QStringLiteral("RESUME"), QStringLiteral("Time"), 0);
@@ -136,16 +156,26 @@ void TApp_MEDIAPlayer::SaveSettings(TMyIniFile &ini)
 {
     if (BothShiftAndCtrl() || IsChecked(u"actOpt_NotSaveIni"))
         return;
+    auto writeChecks = [this, &ini](const auto &table) {
+        for (const CheckSetting &c : table)
+            ini.WriteBool(S(c.section), S(c.key), IsChecked(c.command));
+    };
+    // The sections in the order the file keeps them: the bounds of both windows and the panel,
+    // then the list, the find history, play, resume, zoom, options, extensions, view, dialogs,
+    // send-to and the histories; the sites and the customisations after them.
     ini.WriteFormBounds(this);
-    // A window closed before the playlist window was made still writes that window's part.
-    PlaylistHost->SaveSettings(ini);
+    ini.WriteControlBounds(QStringLiteral("BOUNDS"), pnlInfo);
+    // The list's own key first: the playlist window's part (made now when it was never shown)
+    // writes its bounds, columns, font, find target and then the find history, so "LIST" ends
+    // before "HISTORY_FIIND".
     ini.WriteBool(QStringLiteral("LIST"), QStringLiteral("Add"), IsChecked(u"actList_OpenAdd"));
+    PlaylistHost->SaveSettings(ini);
 
     ini.WriteBool(QStringLiteral("PLAY"), QStringLiteral("Mute"), IsChecked(u"actPlay_Mute"));
     ini.WriteInteger(QStringLiteral("PLAY"), QStringLiteral("Volume"), barVolume->value());
     ini.WriteInteger(QStringLiteral("PLAY"), QStringLiteral("Balance"), barBalance->value());
     TMyDSPlayer *player = plyMedia();
-    ini.WriteBool(QStringLiteral("RESUME"), QStringLiteral("Resume"), IsChecked(u"actOpt_Resume"));
+    writeChecks(kResumeChecks);
     // A point still waiting for its file to reopen is where the list stands.
     const bool pending = Transport->SavedIndex >= 0;
     ini.WriteInteger(QStringLiteral("RESUME"), QStringLiteral("Index"), pending ? Transport->SavedIndex : player->ItemIndex);
@@ -154,6 +184,7 @@ void TApp_MEDIAPlayer::SaveSettings(TMyIniFile &ini)
     if (IsChecked(u"actOpt_Resume"))
         WriteResumeList(*player->Playlist());
 
+    writeChecks(kZoomChecks);
     ini.WriteBool(QStringLiteral("ZOOM"), QStringLiteral("FullScreen"), IsChecked(u"actZoom_FullScreen"));
     ini.WriteBool(QStringLiteral("ZOOM"), QStringLiteral("MaxScreen"), IsChecked(u"actZoom_MaxZoom"));
     for (QStringView renderer : kRendererCommands) {
@@ -161,14 +192,12 @@ void TApp_MEDIAPlayer::SaveSettings(TMyIniFile &ini)
             ini.WriteInteger(QStringLiteral("ZOOM"), QStringLiteral("Renderer"),
                              RendererSettingOf(renderer, Command(u"Action_ZoomEVR")->isVisible()));
     }
-    for (const CheckSetting &c : kOptionChecks)
-        ini.WriteBool(S(c.section), S(c.key), IsChecked(c.command));
+    writeChecks(kOptionChecks);
     TMyWStrings extensions;
     for (const QString &ext : Opener->AllowedExtensions)
         extensions.Add(ext);
     ini.WriteSectionLines(QStringLiteral("ALLOWEXT"), extensions);
-    for (const CheckSetting &c : kViewChecks)
-        ini.WriteBool(S(c.section), S(c.key), IsChecked(c.command));
+    writeChecks(kViewChecks);
     ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("OpenFile"), Opener->dlgOpenFile->InitialDir);
     ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("OpenFolder"), Opener->dlgOpenFolder->InitialDir);
     ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("OpenThisFolder"), Opener->dlgOpenThisFolder->InitialDir);
@@ -176,11 +205,11 @@ void TApp_MEDIAPlayer::SaveSettings(TMyIniFile &ini)
     if (dlgSelectGrfFile)
         ini.WriteString(QStringLiteral("DIALOG"), QStringLiteral("GraphEditorFile"), dlgSelectGrfFile->InitialDir);
     FileOps->SaveDialogFolders(ini);
+    if (SendTo)
+        SendTo->SaveSendToSettings(ini);
     for (const TMyOpenHistory *history : {&Opener->HistoryOpenFile, &Opener->HistoryOpenFolder, &Opener->HistoryOpenThisFolder})
         history->Save(ini);
     SaveSearchSites(ini, SearchList());
-    if (SendTo)
-        SendTo->SaveSendToSettings(ini);
     MenuVisibles->SaveMenuVisibility(ini);
     ToolBarLayouts->SaveToolBars(ini);
     SaveBindings(ini);

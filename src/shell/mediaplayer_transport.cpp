@@ -227,6 +227,10 @@ void TApp_MEDIAPlayer::AttachTransportCommands()
         if (IsChecked(u"actOpt_AllowScreenSaver"))
             SetScreenSaverInhibited(false);
     });
+    on(u"actMenu_WindowList", [this] {
+        if (QMenu *m = MenuNamed(QStringLiteral("mnuWindow")))
+            m->popup(m_client->mapToGlobal(QPoint(0, 0)));
+    });
     on(u"actMenu_Main", [this] {
         if (QMenu *m = MenuNamed(QStringLiteral("mnuPopup")))
             m->popup(m_client->mapToGlobal(QPoint(0, 0)));

@@ -11,6 +11,8 @@
 #include "shell/opener.h"
 #include "shell/playerbinding.h"
 #include "shell/transport.h"
+#include "shell/windowlist.h"
+#include "widgets/appinfo.h"
 #include "widgets/busycount.h"
 #include "widgets/mymessagepanel.h"
 #include "widgets/paneltexts.h"
@@ -70,6 +72,7 @@ public:
         if (QMenu *menu = w->MenuNamed(QStringLiteral("mnuWindow")))
             menu->popup(globalPos);
     }
+    bool TakeWindowMenuEnter() override { return w->WindowList && w->WindowList->TakeWindowMenuEnter(); }
     void ShowPlayer() override
     {
         if (w->isMinimized())
@@ -110,6 +113,10 @@ TApp_MEDIAPlaylist *TMyPlaylistHost::MakeWindow()
         return m_list;
     // Making the window takes a good part of a start, so the player window appears first.
     m_list = new TApp_MEDIAPlaylist(m_port);
+    // Ctrl+W offers the window list when property windows of this program are open anywhere.
+    m_list->PropertyWindowsShown = [] {
+        return !PropertyWindowsOf(ExePath(), TMyWindowList::kIdentityTimeoutMs).isEmpty();
+    };
     m_binding->SetTagWork(m_list);
     Q_EMIT windowMade(m_list);
     if (m_pendingSettings) {

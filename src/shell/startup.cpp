@@ -125,7 +125,9 @@ int RunPlayer(QApplication &app, const TMyParam &params, const QString &displayN
         result = RunUntilClosed(app);
         TMyIniFile settings;
         window.SaveSettings(settings);
-        settings.UpdateFile();  // a file that cannot be written is passed over
+        // A file that cannot be written is passed over; one line in the log tells of it.
+        if (settings.Modified() && !settings.UpdateFile())
+            qWarning("tavio: the settings file %s could not be written", qUtf8Printable(settings.FileName()));
     }
     CloseLibrary();
     return result;
