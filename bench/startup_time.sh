@@ -27,25 +27,9 @@ for p in "$bare" "$tavio"; do
     [ -x "$p" ] || { echo "missing $p (build the targets bare_window and tavio)" >&2; exit 2; }
 done
 
-work=$(mktemp -d /tmp/tavio-startup.XXXXXX)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A free display number: no lock file and no socket.
-display=
-for n in $(seq 77 140); do
-    if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free display number" >&2; exit 2; }
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.05; done
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+bench_name=startup
+# shellcheck source=bench/privatedisplay.sh
+source "$(dirname "$0")/privatedisplay.sh"
 
 # One sample in microseconds: start the program and wait until it ends at its first expose.
 sample() {

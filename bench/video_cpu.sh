@@ -18,24 +18,9 @@ runs=${3:-3}
 tavio=$build/app/tavio
 [ -x "$tavio" ] || { echo "missing $tavio" >&2; exit 2; }
 
-work=$(mktemp -d /tmp/tavio-videocpu.XXXXXX)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-display=
-for n in $(seq 141 200); do
-    if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free display number" >&2; exit 2; }
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.05; done
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+bench_name=videocpu
+# shellcheck source=bench/privatedisplay.sh
+source "$(dirname "$0")/privatedisplay.sh"
 
 clip=$work/clip.mp4
 frames=$(( (seconds + 5) * 30 ))
