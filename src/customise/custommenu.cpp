@@ -184,13 +184,9 @@ void TApp_CustomMenu::CreateControls()
 
     lblHint = NewHintBox(this, &grpHint);
     column->addWidget(grpHint);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
     btnReset = NewCommandButton(this, actMenu_Reset, QStringLiteral("btnReset"));
     btnClose = NewCommandButton(this, actFile_Close, QStringLiteral("btnClose"));
-    bottom->addWidget(btnReset);
-    bottom->addWidget(btnClose);
-    column->addLayout(bottom);
+    column->addLayout(NewButtonRow({btnReset, btnClose}));
 
     mnuMenu = new QMenu(this);
     mnuMenu->setObjectName(QStringLiteral("mnuMenu"));

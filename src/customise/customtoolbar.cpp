@@ -197,13 +197,9 @@ void TApp_CustomToolBar::CreateControls()
 
     lblHint = NewHintBox(this, &grpHint);
     column->addWidget(grpHint);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
     btnReset = NewCommandButton(this, actToolBar_ResetAll, QStringLiteral("btnReset"));
     btnClose = NewCommandButton(this, actFile_Close, QStringLiteral("btnClose"));
-    bottom->addWidget(btnReset);
-    bottom->addWidget(btnClose);
-    column->addLayout(bottom);
+    column->addLayout(NewButtonRow({btnReset, btnClose}));
 
     mnuCommand = new QMenu(this);
     mnuCommand->setObjectName(QStringLiteral("mnuCommand"));

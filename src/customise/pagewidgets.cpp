@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,4 +28,13 @@ QPushButton *NewCommandButton(QWidget *page, QAction *command, const QString &na
     QObject::connect(button, &QPushButton::clicked, command, &QAction::trigger);
     QObject::connect(command, &QAction::changed, button, [button, command] { button->setEnabled(command->isEnabled()); });
     return button;
+}
+
+QHBoxLayout *NewButtonRow(std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton *button : buttons)
+        row->addWidget(button);
+    return row;
 }

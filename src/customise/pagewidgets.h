@@ -4,8 +4,11 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QAction;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -16,3 +19,6 @@ QLabel *NewHintBox(QWidget *page, QGroupBox **box);
 // A button named name that runs the command, shows its hint as a tool tip and follows its
 // enabled state; its text is the command's caption unless one is given.
 QPushButton *NewCommandButton(QWidget *page, QAction *command, const QString &name, const QString &text = QString());
+
+// The buttons in a row aligned to the right.
+QHBoxLayout *NewButtonRow(std::initializer_list<QPushButton *> buttons);
