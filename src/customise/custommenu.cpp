@@ -149,14 +149,7 @@ void TApp_CustomMenu::CreateCommands()
 void TApp_CustomMenu::CreateControls()
 {
     auto *column = new QVBoxLayout(this);
-    pnlTitle = new QWidget(this);
-    pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
-    auto *title = new QHBoxLayout(pnlTitle);
-    title->setContentsMargins(0, 0, 0, 0);
-    title->addWidget(new QLabel(QStringLiteral("選択"), pnlTitle));
-    lstSelMenu = new QComboBox(pnlTitle);
-    lstSelMenu->setObjectName(QStringLiteral("lstSelMenu"));
-    title->addWidget(lstSelMenu, 1);
+    lstSelMenu = NewSelectionRow(this, &pnlTitle, QStringLiteral("lstSelMenu"));
     column->addWidget(pnlTitle);
     connect(lstSelMenu, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling && index >= 0)

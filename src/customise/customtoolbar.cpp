@@ -145,14 +145,7 @@ void TApp_CustomToolBar::CreateCommands()
 void TApp_CustomToolBar::CreateControls()
 {
     auto *column = new QVBoxLayout(this);
-    pnlTitle = new QWidget(this);
-    pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
-    auto *title = new QHBoxLayout(pnlTitle);
-    title->setContentsMargins(0, 0, 0, 0);
-    title->addWidget(new QLabel(QStringLiteral("選択"), pnlTitle));
-    lstSelToolBar = new QComboBox(pnlTitle);
-    lstSelToolBar->setObjectName(QStringLiteral("lstSelToolBar"));
-    title->addWidget(lstSelToolBar, 1);
+    lstSelToolBar = NewSelectionRow(this, &pnlTitle, QStringLiteral("lstSelToolBar"));
     column->addWidget(pnlTitle);
     connect(lstSelToolBar, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling)

@@ -1,6 +1,7 @@
 #include "customise/pagewidgets.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,4 +38,18 @@ QHBoxLayout *NewButtonRow(std::initializer_list<QPushButton *> buttons)
     for (QPushButton *button : buttons)
         row->addWidget(button);
     return row;
+}
+
+QComboBox *NewSelectionRow(QWidget *page, QWidget **panel, const QString &comboName)
+{
+    auto *title = new QWidget(page);
+    title->setObjectName(QStringLiteral("pnlTitle"));
+    auto *row = new QHBoxLayout(title);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("選択"), title));
+    auto *combo = new QComboBox(title);
+    combo->setObjectName(comboName);
+    row->addWidget(combo, 1);
+    *panel = title;
+    return combo;
 }

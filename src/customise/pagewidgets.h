@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 class QAction;
+class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -22,3 +23,7 @@ QPushButton *NewCommandButton(QWidget *page, QAction *command, const QString &na
 
 // The buttons in a row aligned to the right.
 QHBoxLayout *NewButtonRow(std::initializer_list<QPushButton *> buttons);
+
+// The page's title row pnlTitle: "選択" and the combo box (named comboName) that chooses what the
+// page edits, which it returns.
+QComboBox *NewSelectionRow(QWidget *page, QWidget **panel, const QString &comboName);
