@@ -212,13 +212,34 @@ constexpr TMyItemRow kToolRows[] = {
     {u"btnToolWindow_Player", u"actWindow_Player"},
 };
 
-// Buttons the window keeps off its default layout (only the customisation shows them).
-bool HiddenAtStart(QStringView component)
+// Buttons the window keeps off its default layout (only the customisation shows them), with the
+// command each serves: the window's own, its "送る(&N)" command (acting on the cursor row, as the
+// context menu's does) or the player window's.
+enum class TMyHiddenSource { Own, SendTo, Player };
+struct TMyHiddenButton {
+    QStringView Component;
+    TMyHiddenSource Source;
+    QStringView Command;
+};
+constexpr TMyHiddenButton kHiddenButtons[] = {
+    {u"btnToolFile_OpenThisFolder", TMyHiddenSource::Player, u"Action_FileOpenThisFolder"},
+    {u"btnToolSendTo_OpenFolder", TMyHiddenSource::SendTo, u"Action_SendToOpenFileFolder"},
+    {u"btnToolSendTo_SelProgram", TMyHiddenSource::SendTo, u"Action_SendToSelectProgram"},
+    {u"btnToolSendTo_Regist", TMyHiddenSource::SendTo, u"Action_SendToRegistProgram"},
+    {u"btnToolSendTo_Property", TMyHiddenSource::Own, u"actFile_Property"},
+    {u"btnToolList_SaveRelativePath", TMyHiddenSource::Player, u"actList_SaveRelativePath"},
+};
+
+const TMyHiddenButton *HiddenButton(QStringView component)
 {
-    return component == u"btnToolFile_OpenThisFolder" || component == u"btnToolSendTo_OpenFolder" ||
-           component == u"btnToolSendTo_SelProgram" || component == u"btnToolSendTo_Regist" ||
-           component == u"btnToolSendTo_Property" || component == u"btnToolList_SaveRelativePath";
+    for (const TMyHiddenButton &b : kHiddenButtons) {
+        if (b.Component == component)
+            return &b;
+    }
+    return nullptr;
 }
+
+bool HiddenAtStart(QStringView component) { return HiddenButton(component) != nullptr; }
 
 QMenu *NewMenu(const QString &name, QWidget *parent)
 {
@@ -264,21 +285,23 @@ void TApp_MEDIAPlaylist::CreateMenus()
 
 QAction *TApp_MEDIAPlaylist::HiddenButtonCommand(QStringView component) const
 {
-    // The send-to buttons act on the cursor row, as the context menu's "送る(&N)" does (its
-    // target follows the selection); two buttons are the player window's commands.
-    if (component == u"btnToolSendTo_OpenFolder")
-        return SendTo->Action_SendToOpenFileFolder;
-    if (component == u"btnToolSendTo_SelProgram")
-        return SendTo->Action_SendToSelectProgram;
-    if (component == u"btnToolSendTo_Regist")
-        return SendTo->Action_SendToRegistProgram;
-    if (component == u"btnToolSendTo_Property")
-        return Command(u"actFile_Property");
-    if (component == u"btnToolFile_OpenThisFolder")
-        return m_player->PlayerCommand(u"Action_FileOpenThisFolder");
-    if (component == u"btnToolList_SaveRelativePath")
-        return m_player->PlayerCommand(u"actList_SaveRelativePath");
-    return nullptr;
+    const TMyHiddenButton *button = HiddenButton(component);
+    if (!button)
+        return nullptr;
+    switch (button->Source) {
+    case TMyHiddenSource::SendTo:
+        for (QAction *a : {SendTo->Action_SendToOpenFileFolder, SendTo->Action_SendToSelectProgram,
+                           SendTo->Action_SendToRegistProgram}) {
+            if (a->objectName() == button->Command)
+                return a;
+        }
+        return nullptr;
+    case TMyHiddenSource::Player:
+        return m_player->PlayerCommand(button->Command);
+    case TMyHiddenSource::Own:
+        break;
+    }
+    return Command(button->Command);
 }
 
 void TApp_MEDIAPlaylist::CreateToolBars()
