@@ -220,37 +220,34 @@ bool TMyFileOperations::RunFolderDialog(TMyOpenFolderDialog &dialog)
     return dialog.Execute();
 }
 
-bool TMyFileOperations::RenameEntryFile(int index)
+QString RenameFileAsked(const QString &path, TMySaveFileDialog &dialog, const QString &caption,
+                        const std::function<bool(TMySaveFileDialog &)> &runDialog,
+                        const std::function<void()> &beforeMove)
 {
-    if (index < 0 || index >= m_host->EntryCount())
-        return false;
-    TMySaveFileDialog &dialog = *dlgFileCmd_Rename;
-    const QString caption = Caption(dialog.Title);
-    const QString path = m_host->EntryPath(index);
     ModeGuard modes;
     const QString cannot = QStringLiteral("%1\rの読み取り専用属性の解除ができませんでした\r名前の変更はできません");
     if (platform::GetFileStatus(path).readOnly) {
         if (!Ask(QStringLiteral("名前を変更しようとしているファイル\r%1\rには読み取り専用属性がついています。名前を変更しますか").arg(path), caption))
-            return false;
+            return {};
         if (!modes.source.Clear(path)) {
             Tell(cannot.arg(path), caption);
-            return false;
+            return {};
         }
     }
     dialog.SetFileName(path);
     dialog.InitialDir = ExtractFilePath(path);
     dialog.FilterIndex = FilterIndexForExt(dialog.Filter, ExtractFileExt(path));
-    if (!RunFileDialog(dialog))
-        return false;
+    if (!runDialog(dialog))
+        return {};
     const QString target = QDir::cleanPath(dialog.FileName);
     // The same name, or another spelling of the same file, changes nothing; a name that differs
     // only in letter case is an ordinary rename.
     if (target == path || SameFile(target, path))
-        return false;
+        return {};
     if (!ConfirmTarget(path, target, caption, modes, cannot))
-        return false;
-    if (index == m_host->ItemIndex() && m_host->OpenFileName() == path)
-        m_host->ReleasePlaying();
+        return {};
+    if (beforeMove)
+        beforeMove();
     const int error = platform::MoveFileWithProgress(path, target, {});
     if (error != 0) {
         // A failure keeps the cleared modes cleared.
@@ -258,14 +255,31 @@ bool TMyFileOperations::RenameEntryFile(int index)
         modes.target.Keep();
         Tell(QStringLiteral("%1\rの名前を変更できませんでした\r\r%2").arg(path, ReasonText(error, QStringLiteral("メディアが書き込み禁止になっています。"))),
              caption);
-        return false;
+        return {};
     }
+    KeepReadOnly(modes, target);
+    return target;
+}
+
+bool TMyFileOperations::RenameEntryFile(int index)
+{
+    if (index < 0 || index >= m_host->EntryCount())
+        return false;
+    const QString path = m_host->EntryPath(index);
+    const QString target = RenameFileAsked(
+        path, *dlgFileCmd_Rename, Caption(dlgFileCmd_Rename->Title),
+        [this](TMySaveFileDialog &dialog) { return RunFileDialog(dialog); },
+        [this, index, &path] {
+            if (index == m_host->ItemIndex() && m_host->OpenFileName() == path)
+                m_host->ReleasePlaying();
+        });
+    if (target.isEmpty())
+        return false;
     for (int i = m_host->EntryCount() - 1; i >= 0; --i) {
         if (m_host->EntryPath(i) == path)
             m_host->SetEntryPath(i, target, false);
     }
     m_host->RepaintList();
-    KeepReadOnly(modes, target);
     m_host->ClearSortState();
     return true;
 }

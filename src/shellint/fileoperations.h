@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -128,6 +129,16 @@ private:
     TMyFileCmdHost *m_host;
     QString m_status;  // the operation shown in the captions
 };
+
+// Renames a file as the user asks (user-interface thread): a read-only file is let go of its
+// read-only mode first when the user agrees (and gets it back under the new name), the dialog
+// (run by runDialog) asks for the new name, a changed extension and a file of the new name are
+// asked about, and a failure is told with its reason; every question and message carries the
+// caption. beforeMove runs just before the file moves (a player lets go of it). Returns the new
+// path, or an empty string when nothing was renamed.
+QString RenameFileAsked(const QString &path, TMySaveFileDialog &dialog, const QString &caption,
+                        const std::function<bool(TMySaveFileDialog &)> &runDialog,
+                        const std::function<void()> &beforeMove = {});
 
 // The reason of a failed move or rename for an errno: the system's code 5 for a file in use
 // or not writable, 19 for a read-only file system, else the errno itself.

@@ -1,0 +1,10 @@
+#include "engine/mediadetails.h"
+
+namespace engine {
+
+TMyMediaDetails DiscoverMediaDetails(const QString &, std::chrono::milliseconds)
+{
+    return {};
+}
+
+} // namespace engine
