@@ -12,9 +12,9 @@
 #include "platform/qttranslation.h"
 #include "platform/termsignals.h"
 #include "platform/uihooks.h"
+#include "property/mediaproperty.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
-#include "shell/mediaproperty.h"
 #include "shell/mprisbinding.h"
 #include "shell/startupstamp.h"
 #include "shell/subplayer.h"
@@ -80,7 +80,7 @@ int RunPropertyMode(QApplication &app, const TMyParam &params)
         return 0;
     }
     CloseOnTerminationSignals();
-    std::unique_ptr<QWidget> window(PropertyFactory() ? PropertyFactory()(path) : new TApp_MediaProperty(path));
+    std::unique_ptr<QWidget> window(PropertyFactory() ? PropertyFactory()(path) : new TApp_MediaProperty(path, params.RestOfCommandLine()));
     window->show();
     return RunUntilClosed(app);
 }

@@ -1,6 +1,5 @@
 #include "shell/windowlist.h"
 
-#include "lists/naturalcompare.h"
 #include "widgets/appinfo.h"
 #include "widgets/mymessagepanel.h"
 
@@ -10,7 +9,6 @@
 #include <QMenu>
 #include <QWidget>
 
-#include <algorithm>
 
 namespace {
 
@@ -24,22 +22,6 @@ constexpr char kPanelProperty[] = "tavioPanel";
 QString NamePart(const QString &path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 } // namespace
-
-QList<TMyPropertyWindowEntry> PropertyWindowsOf(const QString &exePath, int timeoutMs)
-{
-    QList<TMyPropertyWindowEntry> found;
-    for (const platform::PanelEntry &entry : platform::ListPanels(QStringLiteral("TApp_MediaProperty"))) {
-        const std::optional<platform::PanelIdentity> id = platform::QueryPanel(entry.handle, timeoutMs);
-        if (!id || id->executablePath != exePath || id->state.shownFile.isEmpty() ||
-            !(id->state.visible || id->state.minimized))
-            continue;
-        found.append({id->state.shownFile, entry.handle});
-    }
-    std::stable_sort(found.begin(), found.end(), [](const TMyPropertyWindowEntry &a, const TMyPropertyWindowEntry &b) {
-        return CompareFileNames(a.path, b.path) < 0;
-    });
-    return found;
-}
 
 TMyWindowList::TMyWindowList(QMenu *menu, Host host, QObject *parent)
     : QObject(parent), m_menu(menu), m_host(std::move(host))

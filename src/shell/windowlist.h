@@ -5,12 +5,10 @@
 // sorted as file names. The entry of the active window is checked. A property window is raised
 // by its owner through its panel.
 //
-// Property windows are found through the panel registry: a panel of class "TApp_MediaProperty"
-// whose owner answers the identity query within its time limit, runs the same executable, and
-// shows its window (or keeps it minimised) with a file. A hung owner is left out; a window that
-// closed in between is passed over without a word.
+// Property windows are found through the panel registry (property/propertywindows.h).
 
 #include "platform/messagepanel.h"
+#include "property/propertywindows.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,15 +19,6 @@
 class QAction;
 class QMenu;
 class QWidget;
-
-struct TMyPropertyWindowEntry {
-    QString path;  // the file the window shows
-    platform::PanelHandle panel = 0;
-};
-
-// The property windows of the executable exePath, sorted as file names; timeoutMs: how long each
-// owner may take to answer.
-QList<TMyPropertyWindowEntry> PropertyWindowsOf(const QString &exePath, int timeoutMs);
 
 class TMyWindowList : public QObject {
     Q_OBJECT
