@@ -8,6 +8,7 @@
 #include "property/propertyfields.h"
 #include "property/propertywords.h"
 #include "shellint/myfiledialogs.h"
+#include "shellint/mysearchlist.h"
 #include "widgets/appinfo.h"
 #include "widgets/mymessagepanel.h"
 
@@ -49,8 +50,14 @@ class TestPropertyWindow : public TApp_MediaProperty {
 public:
     using TApp_MediaProperty::TApp_MediaProperty;
     QString dialogAnswer;  // empty: the dialog is cancelled
+    QStringList searches;  // "<site>:<text>"
 
 protected:
+    void SearchOnSite(const QString &text, int index) override
+    {
+        searches << QString::number(index) + QLatin1Char(':') + text;
+        SearchList().SetCurrentIndex(index);
+    }
     bool RunFileDialog(TMyOpenFileDialog &dialog) override
     {
         if (dialogAnswer.isEmpty())
@@ -77,6 +84,7 @@ protected:
         listener = std::make_unique<QWidget>();
         panel = new TMyMessagePanel(listener.get(), QStringLiteral("TApp_MEDIAPlayer"));
         panel->OnTextChange = [this](TMyMessagePanel *, const QString &text) {
+            heard << text;
             const TMyParam p(text);
             if (p.Count() > 0 && p.OptionAt(0).IsSwitch)
                 Log(QStringLiteral("notice ") + p.OptionAt(0).Name + QLatin1Char(':') + p.OptionAt(0).Value +
@@ -103,6 +111,7 @@ protected:
         };
         window->show();
         log.clear();
+        heard.clear();
         return *window;
     }
     QString Message() const { return window ? window->lblMessage->text() : QString(); }
@@ -127,6 +136,7 @@ protected:
     TMyMessagePanel *panel = nullptr;
     std::unique_ptr<TestPropertyWindow> window;
     QStringList log;
+    QStringList heard;  // every text the other panel got, as it came
     int answer = 0;
     Writability writable = Writability::Writable;
     QList<tagwrite::TagFieldEdit> edits;
@@ -320,15 +330,41 @@ TEST(PropertyWords, FromAcceptance)
         EXPECT_EQ(PropertyTextAccepted(TMyParam(QString::fromUtf8(c.text)), c.fromId), c.accepted) << c.text;
 }
 
-TEST_F(PropertyWindowTest, CloseWordOnlyFromTheOwnerOfTheWindow)
+TEST_F(PropertyWindowTest, WordsOnlyFromTheOwnerOfTheWindow)
 {
     Open(QStringLiteral("/FROM:7"));
     EXPECT_EQ(window->FromId, 7);
+    SearchList().SetCurrentIndex(0);
+    window->MyMessagePanel1TextChange(nullptr, QStringLiteral("/SEARCHINDEX:2"));
+    EXPECT_EQ(SearchList().CurrentIndex(), 0);
+    window->MyMessagePanel1TextChange(nullptr, QStringLiteral("/FROM:7 /SEARCHINDEX:2"));
+    EXPECT_EQ(SearchList().CurrentIndex(), 2);
     window->MyMessagePanel1TextChange(nullptr, QStringLiteral("/CLOSE"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->isVisible());
     window->MyMessagePanel1TextChange(nullptr, QStringLiteral("/FROM:7 /CLOSE"));
     EXPECT_TRUE(Settled([&] { return !window->isVisible(); }));
+    SearchList().SetCurrentIndex(0);
+}
+
+TEST_F(PropertyWindowTest, WebSearchTakesTheFocusedFieldsSelectionOrTextAndTellsTheOthers)
+{
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto *artist = qobject_cast<QLineEdit *>(window->FieldEdit(2));
+    artist->setText(QStringLiteral("歌手 名前"));
+    artist->setFocus();
+    ASSERT_TRUE(Settled([&] { return artist->hasFocus(); }));
+    window->SearchSiteClick(1);
+    artist->setSelection(3, 2);
+    window->SearchSiteClick(2);
+    EXPECT_EQ(window->searches, (QStringList{QStringLiteral("1:歌手 名前"), QStringLiteral("2:名前")}));
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("/FROM:0 /SEARCHINDEX:1"), QStringLiteral("/FROM:0 /SEARCHINDEX:2")}));
+    artist->clear();
+    window->SearchSiteClick(1);
+    EXPECT_EQ(window->searches.size(), 2) << "an empty field searches nothing";
+    SearchList().SetCurrentIndex(0);
 }
 
 TEST_F(PropertyWindowTest, UpAndDownMoveBetweenSingleLineFields)
