@@ -433,6 +433,11 @@ TEST_F(PropertyWindowTest, DetailsPageFillsFromTheReaderOrTellsAnUnsupportedFile
     EXPECT_EQ(window->celDetail->topLevelItem(1)->text(0), QStringLiteral("Title"));
     EXPECT_EQ(window->celDetail->topLevelItem(1)->text(1), QStringLiteral("題"));
     EXPECT_EQ(Message(), QStringLiteral("読み込みが完了しました"));
+    window->celDetail->setCurrentItem(window->celDetail->topLevelItem(1));
+    window->Execute(u"actTagDetail_CopyItem");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Title"));
+    window->Execute(u"actTagDetail_CopyValue");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("題"));
 
     window->DetailsReader = [](const QString &) { return engine::TMyMediaDetails{}; };
     window->PageControl1->setCurrentWidget(window->tabTagEdit);
