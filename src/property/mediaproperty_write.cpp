@@ -158,6 +158,10 @@ void TApp_MediaProperty::StartWorkerWrite()
     SetMessage(QStringLiteral("書き込んでいます"));
     celError->clear();
     SetErrorHeader(QStringLiteral("エラーはありません"));
+    // The writer cannot be stopped half-way: its write ends whole or not at all, and the user
+    // hears which. Until then there is nothing to cancel (closing the window still lets the
+    // players go on at once).
+    Command(u"actFile_TagCancel")->setEnabled(false);
     m_writeInFlight = true;
     const int generation = ++m_writeGeneration;
     Writer(FilePath, Edits(), this,

@@ -153,7 +153,7 @@ TEST_F(PropertyWindowTest, AGoodWriteInOrderWithTheFieldsInComponentOrder)
     EXPECT_TRUE(window->Writing);
     EXPECT_EQ(window->btnTagWrite->text(), QStringLiteral("キャンセル(C)"));
     EXPECT_FALSE(Cmd(u"actFile_TagWrite")->isEnabled());
-    EXPECT_TRUE(Cmd(u"actFile_TagCancel")->isEnabled());
+    EXPECT_FALSE(Cmd(u"actFile_TagCancel")->isEnabled()) << "the writer has the edits: nothing to cancel";
     ASSERT_EQ(edits.size(), 17);
     EXPECT_EQ(edits[0].attribute, QStringLiteral("WM/Lyrics"));
     EXPECT_EQ(edits[1].attribute, QStringLiteral("Description"));
