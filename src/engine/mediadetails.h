@@ -25,6 +25,10 @@ struct TMyMediaDetails {
     // "FileSize", "FrameRate" (frames per 1,000 s), "BitRate", "Title", "Author", the "WM/" names
     // of the editable fields...) where the file has a value for them, then the remaining tags
     // under GStreamer's own names.
+    // "Duration" is whole seconds (cut, as the window shows the length), "FileSize" bytes,
+    // "BitRate" bits per second. The editable fields take what our own tag readers find in the
+    // file first (the text the window's fields show), then GStreamer's tags. Binary values (a
+    // picture) read as their type and size; long values are cut.
     QList<TMyMediaAttribute> attributes;
 };
 

@@ -1,11 +1,10 @@
 #include "engine/mediameasurer.h"
 
+#include "engine/discovery.h"
 #include "engine/gstsupport.h"
 #include "platform/files.h"
 
 #include <QFile>
-
-#include <gst/pbutils/pbutils.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,17 +14,11 @@ namespace engine {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = DiscoveryClock;
 
 constexpr int kTimestampFrames = 300;
 constexpr long long kAsfTimeStepNs = 1000000;  // ASF keeps presentation times in milliseconds
 
-struct DiscovererDeleter {
-    void operator()(GstDiscoverer *d) const { g_object_unref(d); }
-};
-struct DiscovererInfoDeleter {
-    void operator()(GstDiscovererInfo *i) const { g_object_unref(i); }
-};
 
 // Collects the presentation times of the first video stream an ASF demuxer puts out.
 struct TimestampCollector {
@@ -198,41 +191,14 @@ double AsfFrameRate(const QString &fileName, std::chrono::milliseconds timeout)
     return AsfFrameRateFromTimestamps(fileName, Clock::now() + timeout);
 }
 
-TMediaInfo MeasureMedia(const QString &fileName, std::chrono::milliseconds timeout)
+TMediaInfo MediaInfoOfDiscovery(GstDiscovererInfo *info, const QString &fileName, Clock::time_point deadline)
 {
-    const Clock::time_point deadline = Clock::now() + timeout;
-    if (fileName.isEmpty() || timeout.count() <= 0)
-        return {};
-    // Only regular files: a FIFO or a device would block the source element.
-    if (!platform::GetFileStatus(fileName).isRegular)
-        return {};
-    if (!EnsureGStreamer())
-        return {};
-
-    GErrorHolder error;
-    const GstClockTime limit = GstClockTime(std::max<long long>(timeout.count(), 1)) * GST_MSECOND;
-    std::unique_ptr<GstDiscoverer, DiscovererDeleter> discoverer(gst_discoverer_new(limit, error.out()));
-    if (!discoverer)
-        return {};
-    const QByteArray uri = UriOfFile(fileName);
-    std::unique_ptr<GstDiscovererInfo, DiscovererInfoDeleter> info(
-        gst_discoverer_discover_uri(discoverer.get(), uri.constData(), error.out()));
-    if (!info)
-        return {};
-    const GstDiscovererResult result = gst_discoverer_info_get_result(info.get());
-    if (result != GST_DISCOVERER_OK && result != GST_DISCOVERER_MISSING_PLUGINS)
-        return {};
-
     TMediaInfo media;
-    const GstClockTime duration = gst_discoverer_info_get_duration(info.get());
+    const GstClockTime duration = gst_discoverer_info_get_duration(info);
     if (GST_CLOCK_TIME_IS_VALID(duration))
         media.Duration = double(duration) / double(GST_SECOND);
 
-    GList *videos = gst_discoverer_info_get_video_streams(info.get());
-    for (GList *l = videos; l; l = l->next) {
-        auto *video = static_cast<GstDiscovererVideoInfo *>(l->data);
-        if (gst_discoverer_video_info_is_image(video))
-            continue;  // cover art of an audio file is no video
+    if (GstDiscovererVideoInfo *video = FirstMovingVideo(info)) {
         const int width = int(gst_discoverer_video_info_get_width(video));
         const int height = int(gst_discoverer_video_info_get_height(video));
         if (width > 0 && height > 0) {
@@ -241,15 +207,23 @@ TMediaInfo MeasureMedia(const QString &fileName, std::chrono::milliseconds timeo
         }
         media.FrameRate = FrameRateFromFraction(gst_discoverer_video_info_get_framerate_num(video),
                                                 gst_discoverer_video_info_get_framerate_denom(video));
-        break;
     }
-    gst_discoverer_stream_info_list_free(videos);
 
-    if (media.Width > 0 && IsAsf(info.get())) {
+    if (media.Width > 0 && IsAsf(info)) {
         const double measured = AsfFrameRateFromTimestamps(fileName, deadline);
         if (measured > 0)
             media.FrameRate = FrameRateFromFrameTime(1.0 / measured);
     }
+    return media;
+}
+
+TMediaInfo MeasureMedia(const QString &fileName, std::chrono::milliseconds timeout)
+{
+    const Clock::time_point deadline = Clock::now() + timeout;
+    DiscovererInfoRef info = DiscoverFile(fileName, timeout);
+    if (!info)
+        return {};
+    TMediaInfo media = MediaInfoOfDiscovery(info.get(), fileName, deadline);
     if (Clock::now() > deadline)
         return {};  // the time limit holds for the whole measurement
     return media;

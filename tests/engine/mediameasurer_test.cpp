@@ -121,7 +121,12 @@ TEST_F(MediaMeasurerTest, NothingMeasurableGivesZeros)
     }
     const QString fifo = dir.Path(QStringLiteral("pipe.mp3"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A file cut off before its index: its demuxer fails while the decoding bin tries it, which
+    // that bin sometimes swallows; several reads make that show.
+    const QString cut = MediaFixtures::Get().Path(QStringLiteral("cut.mp4"));
+    ASSERT_FALSE(cut.isEmpty());
     const QString cases[] = {
+        cut, cut, cut, cut, cut, cut,
         QString(),
         dir.Path(QStringLiteral("missing.mp3")),
         dir.Write(QStringLiteral("text.avi"), "hello, this is no media\n"),
