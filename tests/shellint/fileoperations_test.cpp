@@ -418,6 +418,51 @@ TEST_F(FileOperationsTest, EscapeCancelsSilentlyAndLeavesNoPartialFile)
     }
 }
 
+// A file that takes the target's name after the questions (none was there when they were
+// asked) is never replaced: on one file system, and across file systems where the move copies.
+TEST_F(FileOperationsTest, ATargetThatAppearsAfterTheQuestionsIsNotReplaced)
+{
+    const struct {
+        const char *what;
+        bool move;
+        platform::FileStep appearsAt;  // the step before which the file appears
+        int stepError;                 // what that step then fails with (EXDEV: the move copies)
+    } cases[] = {
+        {"rename", false, platform::FileStep::Rename, 0},
+        {"move", true, platform::FileStep::Rename, 0},
+        {"move across file systems", true, platform::FileStep::Rename, EXDEV},
+        {"move across file systems, during the copy", true, platform::FileStep::Copy, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDir dir;
+        const QString source = dir.Write(QStringLiteral("a.mp3"), "source bytes");
+        const QString target = dir.Path(QStringLiteral("b.mp3"));
+        const auto appearsAt = c.appearsAt;
+        const int stepError = c.stepError;
+        platform::SetFileStepFault([appearsAt, stepError](platform::FileStep step, const QString &, const QString &to) {
+            if (step == platform::FileStep::Rename && appearsAt == platform::FileStep::Copy)
+                return EXDEV;
+            if (step != appearsAt)
+                return 0;
+            QFile appeared(to);
+            if (appeared.open(QIODevice::NewOnly))
+                appeared.write("someone else's");
+            return stepError;
+        });
+        Host.SetList({source});
+        Boxes.clear();
+        Ops->Names = {target};
+        EXPECT_FALSE(c.move ? Ops->MoveEntryFile(0, true) : Ops->RenameEntryFile(0));
+        ASSERT_EQ(Boxes.size(), 1);
+        EXPECT_TRUE(Boxes[0].endsWith(QStringLiteral("エラーコード %1").arg(EEXIST))) << Boxes[0].toStdString();
+        EXPECT_EQ(TestDir::Read(target), "someone else's");
+        EXPECT_EQ(TestDir::Read(source), "source bytes");
+        EXPECT_EQ(Host.Paths, QStringList{source});
+        EXPECT_EQ(Listing(dir.Root()), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
+    }
+}
+
 TEST_F(FileOperationsTest, SystemErrorsAreExplained)
 {
     const QString inUse = QStringLiteral(
