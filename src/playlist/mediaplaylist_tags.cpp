@@ -67,6 +67,10 @@ void TApp_MEDIAPlaylist::ListLoaded()
 
 void TApp_MEDIAPlaylist::EntriesReread(const QList<int> &rows)
 {
+    // A walk under way may have looked at the file before it was written, and would bring its
+    // old tags back: it starts again and finds the file as it is now.
+    if (!rows.isEmpty() && m_refresh->IsRunning())
+        StartTagRefresh();
     for (int index : rows) {
         PlaylistModel->RowsChanged(index, index);
         Q_EMIT entryTagsChanged(index);
