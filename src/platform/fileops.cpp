@@ -180,6 +180,25 @@ int RenameNoReplace(const QString &from, const QString &to)
     return 0;
 }
 
+int RenameLetterCase(const QString &from, const QString &to)
+{
+    const QString hidden = FolderOf(from) + QStringLiteral("/.tavio-rename-%1-").arg(::getpid());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString temporary = hidden + QString::number(attempt);
+        const int error = RenameNoReplace(from, temporary);
+        if (error == EEXIST)
+            continue;
+        if (error != 0)
+            return error;
+        if (const int second = RenameNoReplace(temporary, to)) {
+            RenameNoReplace(temporary, from);
+            return second;
+        }
+        return 0;
+    }
+    return EEXIST;
+}
+
 int MoveFileWithProgress(const QString &from, const QString &to, const FileProgress &progress, TargetRule rule)
 {
     const QByteArray source = QFile::encodeName(from);

@@ -31,6 +31,11 @@ int MoveFileWithProgress(const QString &from, const QString &to, const FileProgr
 // Renames without ever replacing a file at the target (see KeepExisting); one file system only
 // (EXDEV otherwise).
 int RenameNoReplace(const QString &from, const QString &to);
+// Gives a file a name that differs from its own only in letter case where the file system takes
+// both for the same name: through a hidden name in its folder, never replacing a file, and back
+// to its old name when the second step fails (EEXIST where the two names are two links of one
+// file on a file system that tells case).
+int RenameLetterCase(const QString &from, const QString &to);
 // Copies a file; an existing target is replaced unless the owner may not write it (EACCES).
 int CopyFileWithProgress(const QString &from, const QString &to, const FileProgress &progress);
 

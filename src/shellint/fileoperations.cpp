@@ -239,16 +239,22 @@ QString RenameFileAsked(const QString &path, TMySaveFileDialog &dialog, const QS
     if (!runDialog(dialog))
         return {};
     const QString target = QDir::cleanPath(dialog.FileName);
-    // The same name, or another spelling of the same file, changes nothing; a name that differs
-    // only in letter case is an ordinary rename.
-    if (target == path || SameFile(target, path))
+    // The same name, or another spelling of the same file, changes nothing. A name that differs
+    // only in letter case is an ordinary rename, with its questions, where it names another file
+    // or none; where it names this file (a file system that ignores case), the file takes the
+    // new letters.
+    if (target == path)
         return {};
-    platform::TargetRule rule;
-    if (!ConfirmTarget(path, target, caption, modes, cannot, &rule))
+    const bool letterCase = SameFile(target, path);
+    if (letterCase && target.compare(path, Qt::CaseInsensitive) != 0)
+        return {};
+    platform::TargetRule rule = platform::TargetRule::KeepExisting;
+    if (!letterCase && !ConfirmTarget(path, target, caption, modes, cannot, &rule))
         return {};
     if (beforeMove)
         beforeMove();
-    const int error = platform::MoveFileWithProgress(path, target, {}, rule);
+    const int error = letterCase ? platform::RenameLetterCase(path, target)
+                                 : platform::MoveFileWithProgress(path, target, {}, rule);
     if (error != 0) {
         // A failure keeps the cleared modes cleared.
         modes.source.Keep();

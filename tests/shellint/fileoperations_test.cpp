@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -460,6 +462,39 @@ TEST_F(FileOperationsTest, ATargetThatAppearsAfterTheQuestionsIsNotReplaced)
         EXPECT_EQ(TestDir::Read(source), "source bytes");
         EXPECT_EQ(Host.Paths, QStringList{source});
         EXPECT_EQ(Listing(dir.Root()), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
+    }
+}
+
+// Names that are links of the file itself: one that differs only in letter case is tried as a
+// change of letters, which a file system that tells case refuses without losing either name;
+// any other changes nothing and asks nothing.
+TEST_F(FileOperationsTest, ANameThatIsTheFileItselfLosesNoName)
+{
+    const struct {
+        const char *link;
+        QString box;
+    } cases[] = {
+        {"A.mp3", QStringLiteral("エラーコード %1").arg(EEXIST)},
+        {"b.mp3", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.link);
+        TestDir dir;
+        const QString source = dir.Write(QStringLiteral("a.mp3"), "source bytes");
+        const QString link = dir.Path(QString::fromLatin1(c.link));
+        ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(link).constData()), 0);
+        Host.SetList({source});
+        Boxes.clear();
+        Ops->Names = {link};
+        EXPECT_FALSE(Ops->RenameEntryFile(0));
+        EXPECT_EQ(Boxes.size(), c.box.isEmpty() ? 0 : 1);
+        if (!c.box.isEmpty() && !Boxes.isEmpty())
+            EXPECT_TRUE(Boxes[0].endsWith(c.box)) << Boxes[0].toStdString();
+        QStringList names{QString::fromLatin1(c.link), QStringLiteral("a.mp3")};
+        names.sort();
+        EXPECT_EQ(Listing(dir.Root()), names);
+        EXPECT_EQ(TestDir::Read(source), "source bytes");
+        EXPECT_EQ(Host.Paths, QStringList{source});
     }
 }
 
