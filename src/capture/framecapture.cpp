@@ -2,12 +2,14 @@
 
 #include "capture/capturerules.h"
 #include "capture/capturetexts.h"
+#include "platform/files.h"
 
 #include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace capture {
 
@@ -158,6 +160,38 @@ void TMyFrameCapture::OpenAndCapture(const QString &path, double position)
         return;
     StartCaptureAt(0, position);
     StartRun();
+}
+
+bool TMyFrameCapture::HoldsFile(const QString &path) const
+{
+    if (!IsOpen())
+        return false;
+    return m_fileLock.IsLocked() ? m_fileLock.HoldsFile(path) : platform::SameFile(m_mediaFile, path);
+}
+
+bool TMyFrameCapture::LetGoOfFile()
+{
+    if (!IsOpen())
+        return false;
+    m_letGoFile = m_mediaFile;
+    m_letGoPosition = m_engine->Position();
+    m_letGoRunning = m_engine->IsRunning();
+    m_reopening = true;  // the strip stays as it is
+    CloseMedia();
+    m_reopening = false;
+    return true;
+}
+
+void TMyFrameCapture::TakeBackFile(const QString &renamedTo)
+{
+    if (m_letGoFile.isEmpty())
+        return;
+    const QString letGo = std::exchange(m_letGoFile, QString());
+    const QString path = renamedTo.isEmpty() ? letGo : renamedTo;
+    m_reopening = true;
+    m_reopenPosition = m_letGoPosition;
+    m_reopenRunning = m_letGoRunning;
+    OpenCaptureMedia(path);
 }
 
 void TMyFrameCapture::SetSampleGrabberOption(bool on)

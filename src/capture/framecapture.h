@@ -81,6 +81,16 @@ public:
     void OpenAndCapture(const QString &path, double position);
     bool IsOpen() const { return !m_mediaFile.isEmpty(); }
     QString MediaFile() const { return m_mediaFile; }
+    // The open file is the one path names (the same device and inode, whatever the spelling).
+    bool HoldsFile(const QString &path) const;
+    // Lets go of the open file for a while (another process of ours rewrites it): the pipeline
+    // goes down and the lock with it before this returns, while the strip, the position and
+    // running or paused are kept for TakeBackFile. False when nothing was open.
+    bool LetGoOfFile();
+    // Opens the file let go of again where it was (under renamedTo when it was renamed
+    // meanwhile). Nothing when none was let go of.
+    void TakeBackFile(const QString &renamedTo = QString());
+    bool HasLetGoOfFile() const { return !m_letGoFile.isEmpty(); }
 
     // The "サンプルグラバを使う(&G)" option (checked by default). Changing it with media open
     // reopens the file in the other mode, keeping the strip, the position and running or paused.
@@ -223,6 +233,10 @@ private:
     bool m_reopening = false;
     double m_reopenPosition = 0;
     bool m_reopenRunning = false;
+    // The file LetGoOfFile closed, and where it was.
+    QString m_letGoFile;
+    double m_letGoPosition = 0;
+    bool m_letGoRunning = false;
 
     // Shared with the streaming thread.
     std::atomic<double> m_shownFrameTime{0};

@@ -36,6 +36,8 @@ constexpr int kStallCheckMs = 200;
 // How long opening may spend reading frame times where the demuxer's frame rate is not to be
 // trusted.
 constexpr std::chrono::milliseconds kFrameTimeReadTimeout{3000};
+// How long closing waits for a pipeline whose way down to NULL is not immediate.
+constexpr GstClockTime kNullStateWait = 5 * GST_SECOND;
 
 // The seeking capability bits of the Windows build's diagnostics.
 constexpr int kCanSeekAbsolute = 0x1, kCanSeekForwards = 0x2, kCanSeekBackwards = 0x4,
@@ -82,6 +84,15 @@ void TMyDirectShowPlayer::RaiseError()
 bool TMyDirectShowPlayer::IsOpen() const
 {
     return d->pipeline.get() != nullptr && !m_prerolling;
+}
+
+bool TMyDirectShowPlayer::HoldsFile(const QString &path) const
+{
+    if (!d->pipeline)
+        return false;
+    // The lock's own descriptor tells the file even after a rename; without a lock the names
+    // are compared as files.
+    return d->fileLock.IsLocked() ? d->fileLock.HoldsFile(path) : platform::SameFile(m_fileName, path);
 }
 
 int TMyDirectShowPlayer::GetPlayState() const
@@ -444,7 +455,10 @@ void TMyDirectShowPlayer::Close()
             d->bridge->deleteLater();
             d->bridge = nullptr;
         }
-        stopped = gst_element_set_state(d->Pipe(), GST_STATE_NULL) == GST_STATE_CHANGE_SUCCESS;
+        GstStateChangeReturn change = gst_element_set_state(d->Pipe(), GST_STATE_NULL);
+        if (change == GST_STATE_CHANGE_ASYNC)  // the file is let go of only when NULL is reached
+            change = gst_element_get_state(d->Pipe(), nullptr, nullptr, kNullStateWait);
+        stopped = change == GST_STATE_CHANGE_SUCCESS;
         if (d->videoPad && d->capsHandler)
             g_signal_handler_disconnect(d->videoPad.get(), d->capsHandler);
         d->capsHandler = 0;

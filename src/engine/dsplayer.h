@@ -110,6 +110,9 @@ public:
 
     // Facts of the open file.
     bool IsOpen() const;
+    // The file open (or being opened) is the one path names: the same device and inode, whatever
+    // the spelling, also after the open file was renamed.
+    bool HoldsFile(const QString &path) const;
     bool HasVideoSize() const { return IsOpen() && m_videoWidth > 0 && m_videoHeight > 0; }
     bool HasVideo() const { return HasVideoSize() && m_duration > 0; }
     double AspectRatio() const;

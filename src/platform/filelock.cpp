@@ -78,6 +78,15 @@ void SharedFileLock::Unlock()
     m_fd = -1;
 }
 
+bool SharedFileLock::HoldsFile(const QString &path) const
+{
+    struct stat held {}, named {};
+    if (m_fd < 0 || ::fstat(m_fd, &held) != 0 || path.isEmpty() ||
+        ::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return false;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 bool ExclusiveFileLock::TryLock(const QString &path)
 {
     Unlock();

@@ -36,6 +36,9 @@ public:
     bool Lock(const QString &path);
     void Unlock();
     bool IsLocked() const { return m_fd >= 0; }
+    // True when path names the locked file (the same device and inode), whatever its spelling
+    // and also after the file was renamed; false without a lock.
+    bool HoldsFile(const QString &path) const;
 
 private:
     int m_fd = -1;

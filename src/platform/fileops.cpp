@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,8 +67,18 @@ bool WriteAll(int fd, const char *data, qsizetype size)
     return true;
 }
 
-// The data, mode and times of from into a temporary file beside to, renamed over to at the end.
-int CopyData(const QString &from, const QString &to, bool refuseReadOnlyTarget, const FileProgress &progress)
+// Puts a finished temporary file in place: over the target, or with keepExisting only where
+// no file is (never replacing one that appeared meanwhile).
+int PlaceFile(const QByteArray &temp, const QByteArray &target, bool keepExisting)
+{
+    if (keepExisting)
+        return RenameNoReplace(QFile::decodeName(temp), QFile::decodeName(target));
+    return ::rename(temp.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+// The data, mode and times of from into a temporary file beside to, put in place at the end.
+int CopyData(const QString &from, const QString &to, bool refuseReadOnlyTarget, bool keepExisting,
+             const FileProgress &progress)
 {
     if (const int fault = InjectedFileFault(FileStep::Copy, from, to))
         return fault;
@@ -87,6 +98,8 @@ int CopyData(const QString &from, const QString &to, bool refuseReadOnlyTarget, 
             return EINVAL;  // the target is the source under another name
         if (refuseReadOnlyTarget && (old.st_mode & S_IWUSR) == 0)
             return EACCES;
+        if (keepExisting)
+            return EEXIST;
     }
     TempFile temp;
     QByteArray pattern = QFile::encodeName(FolderOf(to)) + "/." + QFile::encodeName(QFileInfo(to).fileName()) + ".XXXXXX";
@@ -123,8 +136,8 @@ int CopyData(const QString &from, const QString &to, bool refuseReadOnlyTarget, 
     temp.fd = -1;
     if (::close(fd) != 0)
         return errno;
-    if (::rename(temp.path.constData(), target.constData()) != 0)
-        return errno;
+    if (const int placed = PlaceFile(temp.path, target, keepExisting))
+        return placed;
     temp.path.clear();
     return 0;
 }
@@ -141,28 +154,75 @@ int InjectedFileFault(FileStep step, const QString &from, const QString &to)
     return Fault() ? Fault()(step, from, to) : 0;
 }
 
-int MoveFileWithProgress(const QString &from, const QString &to, const FileProgress &progress)
+int RenameNoReplace(const QString &from, const QString &to)
 {
     const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
+        return error;
+    // The file system does not take the flag: a new link never replaces a file either. A folder
+    // cannot be linked, and a file system without links gets a clear refusal.
+    struct stat st {};
+    if (::lstat(source.constData(), &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return ENOTSUP;
+    if (::link(source.constData(), target.constData()) != 0)
+        return errno == EPERM || errno == EOPNOTSUPP ? ENOTSUP : errno;
+    if (::unlink(source.constData()) != 0) {
+        const int unlinkError = errno;
+        ::unlink(target.constData());  // the file keeps its old name alone
+        return unlinkError;
+    }
+    return 0;
+}
+
+int RenameLetterCase(const QString &from, const QString &to)
+{
+    const QString hidden = FolderOf(from) + QStringLiteral("/.tavio-rename-%1-").arg(::getpid());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString temporary = hidden + QString::number(attempt);
+        const int error = RenameNoReplace(from, temporary);
+        if (error == EEXIST)
+            continue;
+        if (error != 0)
+            return error;
+        if (const int second = RenameNoReplace(temporary, to)) {
+            RenameNoReplace(temporary, from);
+            return second;
+        }
+        return 0;
+    }
+    return EEXIST;
+}
+
+int MoveFileWithProgress(const QString &from, const QString &to, const FileProgress &progress, TargetRule rule)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const bool keepExisting = rule == TargetRule::KeepExisting;
     int error = InjectedFileFault(FileStep::Rename, from, to);
     if (error == 0) {
-        if (::rename(source.constData(), QFile::encodeName(to).constData()) == 0) {
+        error = keepExisting ? RenameNoReplace(from, to)
+                             : (::rename(source.constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno);
+        if (error == 0) {
             if (progress)
                 progress(0, 0);
             return 0;
         }
-        error = errno;
     }
     if (error != EXDEV)
         return error;
-    if (const int copied = CopyData(from, to, false, progress))
+    if (const int copied = CopyData(from, to, false, keepExisting, progress))
         return copied;
     return ::unlink(source.constData()) == 0 ? 0 : errno;
 }
 
 int CopyFileWithProgress(const QString &from, const QString &to, const FileProgress &progress)
 {
-    return CopyData(from, to, true, progress);
+    return CopyData(from, to, true, false, progress);
 }
 
 bool SetFileMode(const QString &path, uint32_t mode)

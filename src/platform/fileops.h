@@ -18,8 +18,24 @@ namespace platform {
 // The size of the whole file and the bytes done so far; false stops the operation.
 using FileProgress = std::function<bool(qint64 total, qint64 done)>;
 
-// Renames or moves a file; an existing target is replaced.
-int MoveFileWithProgress(const QString &from, const QString &to, const FileProgress &progress);
+// Whether a move may take the place of a file that is already at the target.
+enum class TargetRule { Replace, KeepExisting };
+
+// Renames or moves a file. With Replace an existing target is replaced; with KeepExisting a file
+// at the target (also one that appeared a moment ago) is never touched and the move fails with
+// EEXIST: the name is taken atomically (renameat2 RENAME_NOREPLACE, else a hard link and the
+// removal of the old name, else a copy placed by a link; ENOTSUP where the file system can do
+// none of these).
+int MoveFileWithProgress(const QString &from, const QString &to, const FileProgress &progress,
+                         TargetRule rule = TargetRule::Replace);
+// Renames without ever replacing a file at the target (see KeepExisting); one file system only
+// (EXDEV otherwise).
+int RenameNoReplace(const QString &from, const QString &to);
+// Gives a file a name that differs from its own only in letter case where the file system takes
+// both for the same name: through a hidden name in its folder, never replacing a file, and back
+// to its old name when the second step fails (EEXIST where the two names are two links of one
+// file on a file system that tells case).
+int RenameLetterCase(const QString &from, const QString &to);
 // Copies a file; an existing target is replaced unless the owner may not write it (EACCES).
 int CopyFileWithProgress(const QString &from, const QString &to, const FileProgress &progress);
 

@@ -143,6 +143,15 @@ FileStatus GetFileStatus(const QString &path)
     return StatAt(AT_FDCWD, native.constData(), LinkHint::Unknown);
 }
 
+bool SameFile(const QString &a, const QString &b)
+{
+    const FileStatus sa = GetFileStatus(a);
+    const FileStatus sb = GetFileStatus(b);
+    if (sa.exists && sb.exists)
+        return sa.device == sb.device && sa.inode == sb.inode;
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
 FolderReader::FolderReader(const QString &folder)
 {
     const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);

@@ -47,6 +47,10 @@ bool FitsPathLimits(QStringView path);
 // Status of a path with its links followed. A dangling link gives exists false and isLink true.
 FileStatus GetFileStatus(const QString &path);
 
+// Two paths name the same file: when both exist, the same device and inode (another spelling, a
+// symbolic link or a hard link of it counts); otherwise the same clean spelling.
+bool SameFile(const QString &a, const QString &b);
+
 // Reads the entries of one folder ("." and ".." left out), each with its status.
 class FolderReader {
 public:

@@ -891,9 +891,9 @@ bool IsPanel(PanelHandle handle)
     return false;
 }
 
-bool DeliverPanelText(PanelHandle handle, const QString &text)
+bool DeliverPanelText(PanelHandle handle, const QString &text, int timeoutMs)
 {
-    return Transact(handle, ReqText, TextBytes(text), nullptr);
+    return Transact(handle, ReqText, TextBytes(text), nullptr, timeoutMs);
 }
 
 std::optional<PanelIdentity> QueryPanel(PanelHandle handle, int timeoutMs)

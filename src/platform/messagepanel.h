@@ -95,6 +95,9 @@ struct PanelLimits {
     int maxConnections = 32;
     int stallMs = 5000;
     qint64 maxRequestBytes = qint64(16) << 20; // eight times a hand-over of 20,000 paths
+    // How long a broadcast waits for one receiver's handler before it passes that receiver over
+    // (a hung or stopped process must not hold the sender and every panel after it).
+    int broadcastWaitMs = 5000;
 };
 PanelLimits CurrentPanelLimits();
 void SetPanelLimits(const PanelLimits &limits);
@@ -106,8 +109,11 @@ QList<PanelEntry> ListPanels(const QString &className = QString());
 bool IsPanel(PanelHandle handle);
 
 // Delivers the text to the panel and waits until its handler has returned. False when there is
-// no such panel, it is dead, or it died before answering.
-bool DeliverPanelText(PanelHandle handle, const QString &text);
+// no such panel, it is dead, or it died before answering. With timeoutMs >= 0 the sender waits
+// at most that long (connecting included) and gives false when the handler has not returned by
+// then: the receiver still handles the text when it comes to it, and its answer goes nowhere.
+// A panel of this process is always handled at once.
+bool DeliverPanelText(PanelHandle handle, const QString &text, int timeoutMs = -1);
 
 // Asks the panel about its window. With timeoutMs >= 0 a panel that has not answered by then
 // counts as hung and gives no answer; otherwise the wait lasts as long as the panel lives.

@@ -139,6 +139,10 @@ public:
     void UpdateThreadDestroyed();
     // The list was (re)loaded: nothing of it is read yet.
     void ListLoaded();
+    // The entries at rows took tags read anew from their file (a tag write of the property
+    // window): their rows and the caption follow, and the information panel when the current
+    // row is among them.
+    void EntriesReread(const QList<int> &rows);
     bool TagsComplete = false;
     TMyTagRefresh *TagRefresh() const { return m_refresh; }
 

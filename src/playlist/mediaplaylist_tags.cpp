@@ -4,6 +4,7 @@
 
 #include "engine/dsplaylist.h"
 #include "playlist/playerport.h"
+#include "playlist/playlistgrid.h"
 #include "tags/tagthreads.h"
 
 namespace {
@@ -62,4 +63,20 @@ void TApp_MEDIAPlaylist::ListLoaded()
         celPlaylistClick();  // the panel shows an entry of the new list (else ShowList does)
     if (m_player->ReadTagEnabled())
         StartTagRefresh();
+}
+
+void TApp_MEDIAPlaylist::EntriesReread(const QList<int> &rows)
+{
+    // A walk under way may have looked at the file before it was written, and would bring its
+    // old tags back: it starts again and finds the file as it is now.
+    if (!rows.isEmpty() && m_refresh->IsRunning())
+        StartTagRefresh();
+    for (int index : rows) {
+        PlaylistModel->RowsChanged(index, index);
+        Q_EMIT entryTagsChanged(index);
+    }
+    // The panel reads the entry again: its record's write time is the file's now, so the fetch
+    // takes it as it is and measures only what it lacks.
+    if (isVisible() && rows.contains(CurrentRow()))
+        celPlaylistClick();
 }

@@ -5,8 +5,11 @@
 
 class TApp_MEDIAPlayer;
 class TApp_TOOLBmpCaptureEx;
+namespace capture { class TMyFrameCapture; }
 
 // Attaches the command's handler.
 void AttachCaptureCommand(TApp_MEDIAPlayer &player);
 // The player's capture window, made (in embedded mode) when there is none yet.
 TApp_TOOLBmpCaptureEx *CaptureWindowOf(TApp_MEDIAPlayer &player);
+// The capture of the player's capture window when there is one (none is made); null otherwise.
+capture::TMyFrameCapture *ExistingCapture(TApp_MEDIAPlayer &player);

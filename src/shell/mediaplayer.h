@@ -37,6 +37,7 @@
 //   mediaplayer_words.cpp      the panel's command words
 
 #include "platform/messagepanel.h"
+#include "shell/writerelease.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -102,10 +103,15 @@ public:
     // The settings words of the process's own command line that must act before the settings
     // are read ("/LOADINI:OFF").
     void ApplyStartupSettingsWords(const TMyParam &param);
-    // Tag-write notices: the playing file is released before the write (resume point, close) and
-    // continues after it.
+    // Tag-write notices. At the start, the player and the capture window let go of the file when
+    // it is the one they hold (the same file under any name): the resume point is kept, and the
+    // pipeline is down and the file's lock gone when this returns. At the end (written) or the
+    // cancel, only what was let go of that file is taken up again; after a write every entry
+    // naming the file reads its tags anew (tagsWritten).
     void PropertyStartWrite(const QString &path);
-    void PropertyEndWrite(const QString &path);
+    void PropertyEndWrite(const QString &path, bool written = true);
+    // What was let go of for writes still under way.
+    TMyWriteRelease WriteRelease;
     // The volume (0..100) and balance (-100..100) as if their bars were moved there.
     void SetVolumePosition(int position);
     void SetBalancePosition(int position);

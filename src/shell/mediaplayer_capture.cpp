@@ -18,6 +18,12 @@ TApp_TOOLBmpCaptureEx *CaptureWindowOf(TApp_MEDIAPlayer &player)
     return window;
 }
 
+capture::TMyFrameCapture *ExistingCapture(TApp_MEDIAPlayer &player)
+{
+    auto *window = player.findChild<TApp_TOOLBmpCaptureEx *>(QString(), Qt::FindDirectChildrenOnly);
+    return window ? window->Capture() : nullptr;
+}
+
 void AttachCaptureCommand(TApp_MEDIAPlayer &player)
 {
     player.Commands->Attach(u"actZoom_Capture", [&player](QObject *) {

@@ -4,11 +4,13 @@
 
 #include "custom/actionbuilder.h"
 #include "engine/dsplayer.h"
+#include "engine/dsplaylist.h"
 #include "playlist/mediaplaylist.h"
 #include "playlist/playerport.h"
 #include "shell/playerbinding.h"
 #include "shell/playermenus.h"
 #include "shell/playlisthost.h"
+#include "tags/writtentags.h"
 #include "widgets/commanditem.h"
 #include "widgets/menubuilder.h"
 #include "widgets/menuvisibles.h"
@@ -107,6 +109,17 @@ void TApp_MEDIAPlayer::CreatePlaylistHost()
     // An entry deleted elsewhere (the player's own delete, a media error): the grid follows
     // unless the deletion runs under the busy count.
     connect(this, &TApp_MEDIAPlayer::playlistChanged, PlaylistHost->Port(), &TMyPlayerPort::NotifyListChanged);
+    // A tag write of the property window ended: every entry naming the file reads its tags
+    // again, and the windows show them.
+    connect(this, &TApp_MEDIAPlayer::tagsWritten, this, [this](const QString &path) {
+        const QList<int> rows = RereadWrittenTags(*plyMedia()->Playlist(), path);
+        if (rows.isEmpty())
+            return;
+        if (TApp_MEDIAPlaylist *list = PlaylistHost->Window())
+            list->EntriesReread(rows);
+        if (rows.contains(plyMedia()->ItemIndex))
+            PlayerBinding->ShowCurrentMedia();
+    });
 }
 
 TApp_MEDIAPlaylist *TApp_MEDIAPlayer::PlaylistWindow() { return PlaylistHost->MakeWindow(); }

@@ -3,13 +3,16 @@
 // are opened once every switch has run.
 #include "shell/mediaplayer.h"
 
+#include "capture/framecapture.h"
 #include "custom/actionbuilder.h"
 #include "engine/dsplayer.h"
 #include "engine/timetexts.h"
 #include "lists/myparam.h"
 #include "platform/appstate.h"
+#include "shell/capturehost.h"
 #include "shell/commandwords.h"
 #include "shell/opener.h"
+#include "shell/playerbinding.h"
 #include "shell/transport.h"
 #include "shell/videoowner.h"
 #include "shellint/myfiledialogs.h"
@@ -23,6 +26,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -161,7 +165,8 @@ void ZoomNormal(WordContext &c)
 void SearchSites(WordContext &c) { HandleSearchListWord(c.option, SearchList()); }
 
 void StartWrite(WordContext &c) { c.window->PropertyStartWrite(c.option.Value); }
-void EndWrite(WordContext &c) { c.window->PropertyEndWrite(c.option.Value); }
+void EndWrite(WordContext &c) { c.window->PropertyEndWrite(c.option.Value, true); }
+void CancelWrite(WordContext &c) { c.window->PropertyEndWrite(c.option.Value, false); }
 
 // Tests of the real executable ask for the player's state: with TAVIO_MSGBOX_LOG set, a line
 // "state", entry, volume, balance, rate, whole seconds and open file (tab-separated) goes to that
@@ -182,6 +187,16 @@ void TestState(WordContext &c)
                        .arg(player->PositionSeconds())
                        .arg(player->IsOpen() ? player->FileName() : QString())
                        .toUtf8());
+}
+
+// The same for the title the player shows for its current entry (information panel, caption):
+// a line "title" and that title.
+void TestTitle(WordContext &c)
+{
+    const QString log = qEnvironmentVariable("TAVIO_MSGBOX_LOG");
+    QFile file(log);
+    if (!log.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(QStringLiteral("title\t%1\n").arg(CurrentEntryTags(*c.window->plyMedia()).Title).toUtf8());
 }
 
 struct Word {
@@ -244,30 +259,47 @@ const Word kWords[] = {
     {u"TIMEVERBOSE", SetCheck<kTimeVerbose>},
     {u"PROPERTY_ONSTARTWRITE", StartWrite},
     {u"PROPERTY_ONENDWRITE", EndWrite},
-    {u"PROPERTY_ONCANCELWRITE", EndWrite},
+    {u"PROPERTY_ONCANCELWRITE", CancelWrite},
     {u"SEARCHLIST_CHANGE", SearchSites},
     {u"SEARCHINDEX", SearchSites},
     {u"TESTSTATE", TestState},
+    {u"TESTTITLE", TestTitle},
 };
 
 // A rename notice: entries naming the old path name the new one; the playing one closes and
-// continues at the same second under its new name.
+// continues at the same second under its new name. Entries are matched by their spelling, and
+// the playing entry also as the file the player holds (the same file under another name). Only
+// a file this player closed here, or let go of for a tag write, is taken up again.
 void RenameEntries(TApp_MEDIAPlayer &w, const QString &oldPath, const QString &newPath)
 {
     TMyDSPlayer *player = w.plyMedia();
     TMyDSPlaylist *list = player->Playlist();
+    QStringList spellings{oldPath};
+    const bool holdsRenamed = player->IsOpen() && player->HoldsFile(newPath);
+    if (holdsRenamed && player->FileName() != newPath && !spellings.contains(player->FileName()))
+        spellings << player->FileName();
+    bool closed = false;
     for (int i = 0; i < list->Count(); ++i) {
-        if (list->Get(i) != oldPath)
+        if (!spellings.contains(list->Get(i)))
             continue;
         if (i == player->ItemIndex && player->IsOpen()) {
             w.Transport->SaveResumePoint();
             player->Close();
+            closed = true;
         }
         list->Put(i, newPath);
     }
     Q_EMIT w.playlistChanged();
-    if (w.Transport->SavedIndex >= 0 && w.Transport->SavedIndex < list->Count())
+    std::optional<TMyReleasedFile> released;
+    for (const QString &spelling : spellings)
+        if (!released)
+            released = w.WriteRelease.Take(spelling);
+    if ((closed || (released && released->player)) && w.Transport->SavedIndex >= 0 &&
+        w.Transport->SavedIndex < list->Count())
         player->PlayIndex(w.Transport->SavedIndex);
+    if (released && released->capture)
+        if (capture::TMyFrameCapture *c = ExistingCapture(w))
+            c->TakeBackFile(newPath);
 }
 
 } // namespace
@@ -337,20 +369,46 @@ void TApp_MEDIAPlayer::MyMessagePanel1TextChange(TMyMessagePanel *sender, const 
 
 void TApp_MEDIAPlayer::PropertyStartWrite(const QString &path)
 {
+    TMyReleasedFile released;
+    released.noticePath = path;
     TMyDSPlayer *player = plyMedia();
-    if (!player->IsOpen() || player->FileName() != path)
-        return;
-    if (Transport->SavedIndex < 0)
-        Transport->SaveResumePoint();
-    player->Close();  // the file is no longer held while its tags are written
+    if (player->HoldsFile(path)) {
+        released.heldPath = player->FileName();
+        released.player = true;
+        if (Transport->SavedIndex < 0) {
+            if (player->IsOpen()) {
+                Transport->SaveResumePoint();
+            } else {  // still opening: it starts again from the beginning
+                Transport->SavedIndex = player->ItemIndex;
+                Transport->SavedPosition = 0;
+            }
+        }
+        player->Close();  // the pipeline is down and the lock let go of when this returns
+    }
+    if (capture::TMyFrameCapture *capture = ExistingCapture(*this); capture && capture->HoldsFile(path)) {
+        if (released.heldPath.isEmpty())
+            released.heldPath = capture->MediaFile();
+        released.capture = capture->LetGoOfFile();
+    }
+    if (released.player || released.capture)
+        WriteRelease.Add(released);
 }
 
-void TApp_MEDIAPlayer::PropertyEndWrite(const QString &path)
+void TApp_MEDIAPlayer::PropertyEndWrite(const QString &path, bool written)
 {
+    // The entries take their new tags first: the reopening below shows them.
+    if (written)
+        Q_EMIT tagsWritten(path);
+    const std::optional<TMyReleasedFile> released = WriteRelease.Take(path);
+    if (!released)
+        return;  // this process let go of nothing for that write
     TMyDSPlayer *player = plyMedia();
-    if (player->EntryCount() > 0 && Transport->SavedIndex >= 0 && Transport->SavedIndex < player->EntryCount())
+    if (released->player && player->EntryCount() > 0 && Transport->SavedIndex >= 0 &&
+        Transport->SavedIndex < player->EntryCount())
         player->PlayIndex(Transport->SavedIndex);
-    Q_EMIT tagsWritten(path);
+    if (released->capture)
+        if (capture::TMyFrameCapture *capture = ExistingCapture(*this))
+            capture->TakeBackFile();
 }
 
 void TApp_MEDIAPlayer::SetVolumePosition(int position)

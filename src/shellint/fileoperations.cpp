@@ -30,16 +30,7 @@ QString Caption(const QString &title)
     return QStringLiteral("tavio - ") + title;
 }
 
-// Two spellings name the same file: the same device and inode, or the same clean path when
-// neither exists.
-bool SameFile(const QString &a, const QString &b)
-{
-    const platform::FileStatus sa = platform::GetFileStatus(a);
-    const platform::FileStatus sb = platform::GetFileStatus(b);
-    if (sa.exists && sb.exists)
-        return sa.device == sb.device && sa.inode == sb.inode;
-    return QDir::cleanPath(a) == QDir::cleanPath(b);
-}
+using platform::SameFile;
 
 // A read-only mode the operation cleared: put back when the user stops before the file was
 // touched, and set on the file's new name after success. A failure of the system call keeps it
@@ -120,26 +111,34 @@ QString ReasonText(int error, const QString &readOnlyMedia)
 
 // The questions before a file takes the name target: a changed extension, then a file of that
 // name already there (a read-only one has its mode cleared first, told with cannot when that
-// fails). False when the operation stops there.
+// fails). False when the operation stops there. *rule tells whether the user agreed to replace
+// a file at the target; without that agreement nothing there is ever replaced, also a file
+// that appears after the questions.
 bool ConfirmTarget(const QString &path, const QString &target, const QString &caption, ModeGuard &modes,
-                   const QString &cannot)
+                   const QString &cannot, platform::TargetRule *rule)
 {
+    *rule = platform::TargetRule::KeepExisting;
     if (!SameFileExt(path, target)
         && !Ask(QStringLiteral("%1 → %2\r\r拡張子を変更すると、ファイルが使えなくなる可能性があります。\r変更しますか?")
                     .arg(ExtractFileExt(path), ExtractFileExt(target)),
                 caption))
         return false;
     const platform::FileStatus existing = platform::GetFileStatus(target);
-    if (!existing.exists)
+    if (!existing.exists && !existing.isLink)
         return true;
-    if (!existing.readOnly)
-        return Ask(QStringLiteral("%1\rは既に存在します。上書きしますか").arg(target), caption);
+    if (!existing.readOnly) {
+        if (!Ask(QStringLiteral("%1\rは既に存在します。上書きしますか").arg(target), caption))
+            return false;
+        *rule = platform::TargetRule::Replace;
+        return true;
+    }
     if (!Ask(QStringLiteral("\r%1\rは既に存在し読み取り専用属性がついています。解除して上書きしますか").arg(target), caption))
         return false;
     if (!modes.target.Clear(target)) {
         Tell(cannot.arg(target), caption);
         return false;
     }
+    *rule = platform::TargetRule::Replace;
     return true;
 }
 
@@ -240,15 +239,22 @@ QString RenameFileAsked(const QString &path, TMySaveFileDialog &dialog, const QS
     if (!runDialog(dialog))
         return {};
     const QString target = QDir::cleanPath(dialog.FileName);
-    // The same name, or another spelling of the same file, changes nothing; a name that differs
-    // only in letter case is an ordinary rename.
-    if (target == path || SameFile(target, path))
+    // The same name, or another spelling of the same file, changes nothing. A name that differs
+    // only in letter case is an ordinary rename, with its questions, where it names another file
+    // or none; where it names this file (a file system that ignores case), the file takes the
+    // new letters.
+    if (target == path)
         return {};
-    if (!ConfirmTarget(path, target, caption, modes, cannot))
+    const bool letterCase = SameFile(target, path);
+    if (letterCase && target.compare(path, Qt::CaseInsensitive) != 0)
+        return {};
+    platform::TargetRule rule = platform::TargetRule::KeepExisting;
+    if (!letterCase && !ConfirmTarget(path, target, caption, modes, cannot, &rule))
         return {};
     if (beforeMove)
         beforeMove();
-    const int error = platform::MoveFileWithProgress(path, target, {});
+    const int error = letterCase ? platform::RenameLetterCase(path, target)
+                                 : platform::MoveFileWithProgress(path, target, {}, rule);
     if (error != 0) {
         // A failure keeps the cleared modes cleared.
         modes.source.Keep();
@@ -311,7 +317,8 @@ bool TMyFileOperations::MoveEntryFile(int index, bool withNewName)
     dialog.InitialDir = ExtractFilePath(target);
     if (RefusedAsSameFile(path, target, caption))
         return false;
-    if (!ConfirmTarget(path, target, caption, modes, cannot))
+    platform::TargetRule rule;
+    if (!ConfirmTarget(path, target, caption, modes, cannot, &rule))
         return false;
     if (!platform::GetFileStatus(target).exists && !TargetFolderMade(target, QStringLiteral("移動"), caption))
         return false;
@@ -320,9 +327,8 @@ bool TMyFileOperations::MoveEntryFile(int index, bool withNewName)
     QCoreApplication::processEvents();
     if (index == m_host->ItemIndex() && m_host->OpenFileName() == path)
         m_host->ReleasePlaying();
-    const int error = platform::MoveFileWithProgress(path, target, [this](qint64 total, qint64 done) {
-        return ShowFileProgress(total, done);
-    });
+    const int error = platform::MoveFileWithProgress(
+        path, target, [this](qint64 total, qint64 done) { return ShowFileProgress(total, done); }, rule);
     if (error == 0) {
         for (int i = m_host->EntryCount() - 1; i >= 0; --i) {
             if (m_host->EntryPath(i) == path)

@@ -90,10 +90,15 @@ bool SendPanelText(const QString &text, QObject *window)
 
 void BroadcastPanelTextExcept(const QString &text, const QList<platform::PanelHandle> &except)
 {
+    // Each receiver gets a limited time: one that hangs is passed over, and the others still
+    // hear the text (a writer that waits for every player to let go of a file then decides by
+    // the file's lock, which a hung player still holds).
+    const int waitMs = platform::CurrentPanelLimits().broadcastWaitMs;
     for (const platform::PanelEntry &entry : platform::ListPanels()) {
         if (except.contains(entry.handle))
             continue;
-        platform::DeliverPanelText(entry.handle, text);
+        if (!platform::DeliverPanelText(entry.handle, text, waitMs) && platform::IsPanel(entry.handle))
+            qWarning("tavio: panel %d did not answer within %d ms and was passed over", entry.handle, waitMs);
         platform::ProcessEvents();
     }
 }

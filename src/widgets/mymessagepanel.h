@@ -54,7 +54,8 @@ bool SendPanelText(const QString &text, platform::PanelHandle panel);
 // The same to the panel of a window of this process (or to the panel itself).
 bool SendPanelText(const QString &text, QObject *window);
 // Sends the text to every panel of every tavio process of this user, letting pending events run
-// after each one.
+// after each one. A receiver whose handler has not returned within the broadcast wait of the
+// panel limits (platform::PanelLimits::broadcastWaitMs) is passed over.
 void BroadcastPanelText(const QString &text);
 // The same, skipping the panels in except.
 void BroadcastPanelTextExcept(const QString &text, const QList<platform::PanelHandle> &except);

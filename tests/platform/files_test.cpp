@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/fileops.h"
 #include "support/tempdir.h"
 
 #include <QDir>
@@ -6,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +140,56 @@ TEST(SyncFolder, ExistingFoldersOnly)
     EXPECT_TRUE(platform::SyncFolder(dir.Root()));
     EXPECT_FALSE(platform::SyncFolder(dir.Path(QStringLiteral("missing"))));
     EXPECT_FALSE(platform::SyncFolder(dir.Write(QStringLiteral("file"), "x")));
+}
+
+// Two names of one file, and names of different files; a name missing on either side compares
+// by its clean spelling.
+TEST(SameFile, ByDeviceAndInodeWhenBothExist)
+{
+    TestDir dir;
+    const QString a = dir.Write(QStringLiteral("a.mp3"), "a");
+    const QString b = dir.Write(QStringLiteral("b.mp3"), "b");
+    ASSERT_TRUE(QFile::link(a, dir.Path(QStringLiteral("link.mp3"))));
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(dir.Path(QStringLiteral("hard.mp3"))).constData()), 0);
+    const struct {
+        QString x, y;
+        bool same;
+    } cases[] = {
+        {a, a, true},
+        {a, dir.Root() + QStringLiteral("/./sub/../a.mp3"), true},
+        {a, dir.Path(QStringLiteral("link.mp3")), true},
+        {a, dir.Path(QStringLiteral("hard.mp3")), true},
+        {a, b, false},
+        {a, dir.Path(QStringLiteral("A.mp3")), false},
+        {dir.Path(QStringLiteral("gone.mp3")), dir.Root() + QStringLiteral("//gone.mp3"), true},
+        {dir.Path(QStringLiteral("gone.mp3")), a, false},
+    };
+    QDir().mkpath(dir.Path(QStringLiteral("sub")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.x + QStringLiteral(" | ") + c.y).toStdString());
+        EXPECT_EQ(platform::SameFile(c.x, c.y), c.same);
+    }
+}
+
+// A move that may not replace never does, whoever put the file there; one that may, does.
+TEST(MoveFile, ReplacesOnlyWhenAllowed)
+{
+    for (const auto rule : {platform::TargetRule::KeepExisting, platform::TargetRule::Replace}) {
+        const bool keep = rule == platform::TargetRule::KeepExisting;
+        SCOPED_TRACE(keep ? "keep existing" : "replace");
+        TestDir dir;
+        const QString from = dir.Write(QStringLiteral("a.mp3"), "moving");
+        const QString to = dir.Write(QStringLiteral("b.mp3"), "there before");
+        EXPECT_EQ(platform::MoveFileWithProgress(from, to, {}, rule), keep ? EEXIST : 0);
+        EXPECT_EQ(TestDir::Read(to), keep ? QByteArray("there before") : QByteArray("moving"));
+        EXPECT_EQ(QFile::exists(from), keep);
+        // Where nothing is in the way, both move.
+        const QString free = dir.Path(QStringLiteral("c.mp3"));
+        const QString source = keep ? from : dir.Write(QStringLiteral("d.mp3"), "moving");
+        EXPECT_EQ(platform::MoveFileWithProgress(source, free, {}, rule), 0);
+        EXPECT_EQ(TestDir::Read(free), "moving");
+        EXPECT_FALSE(QFile::exists(source));
+    }
 }
 
 } // namespace

@@ -381,6 +381,48 @@ TEST_F(MessagePanelTest, HungReceiverThatDiesReleasesTheSenderAtOnce)
     EXPECT_FALSE(DeliverPanelText(handle, QStringLiteral("late")));
 }
 
+TEST_F(MessagePanelTest, DeliveryWithATimeLimitPassesOverAHungReceiverAndLeavesBothSidesWell)
+{
+    PanelEndpoint own(QStringLiteral("TApp_MediaProperty"));
+    ASSERT_TRUE(own.IsOpen());
+    QStringList received;
+    own.SetTextHandler([&](const QString &t) { received << t; });
+    Peer peer(QStringLiteral(TAVIO_PANEL_PEER), {QStringLiteral("panel"), QStringLiteral("TApp_MEDIAPlayer")});
+    const PanelHandle handle = peer.OpenPanel();
+    ASSERT_GT(handle, 0);
+
+    // A handler that does not return in time, and a process that does not run at all.
+    struct Case {
+        const char *what;
+        bool stopped;
+        QString text;
+    };
+    const Case cases[] = {
+        {"handler busy", false, QStringLiteral("SLEEP 2500")},
+        {"process stopped", true, QStringLiteral("while stopped")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.stopped)
+            ::kill(pid_t(peer.Pid()), SIGSTOP);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(DeliverPanelText(handle, c.text, 400));
+        EXPECT_GE(clock.elapsed(), 380);
+        EXPECT_LT(clock.elapsed(), 1500);
+        EXPECT_TRUE(IsPanel(handle));  // hung, not gone
+        // The sender's own panel still takes texts.
+        EXPECT_TRUE(DeliverPanelText(own.Handle(), QStringLiteral("own")));
+        if (c.stopped)
+            ::kill(pid_t(peer.Pid()), SIGCONT);
+        // The receiver gets the text when it comes to it, and takes the next one as usual.
+        EXPECT_EQ(peer.Expect(QStringLiteral("GOT "), 10000), c.text);
+        EXPECT_TRUE(DeliverPanelText(handle, QStringLiteral("next")));
+        EXPECT_EQ(peer.Expect(QStringLiteral("GOT ")), QStringLiteral("next"));
+    }
+    EXPECT_EQ(received, (QStringList{QStringLiteral("own"), QStringLiteral("own")}));
+}
+
 TEST_F(MessagePanelTest, IdentityQueryOfAHungPanelGivesUpAtItsTimeOut)
 {
     Peer peer(QStringLiteral(TAVIO_PANEL_PEER), {QStringLiteral("panel"), QStringLiteral("TApp_MediaProperty")});

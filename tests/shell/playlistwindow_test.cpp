@@ -7,6 +7,7 @@
 #include "playlist/playlistgrid.h"
 #include "shell/appguard.h"
 #include "shell/mediaplayer.h"
+#include "shell/playerbinding.h"
 #include "shell/playlisthost.h"
 #include "shell/videoowner.h"
 #include "shellint/mysendto.h"
@@ -15,14 +16,18 @@
 #include "support/playerwindowfixture.h"
 #include "support/tempdir.h"
 #include "support/waits.h"
+#include "tags/id3fixtures.h"
+#include "tags/mytag.h"
 #include "widgets/appinfo.h"
 #include "widgets/commanditem.h"
 #include "widgets/heldmodifiers.h"
+#include "widgets/paneltexts.h"
 #include "widgets/wraptoolbar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -333,3 +338,49 @@ TEST_F(PlaylistWindowTest, SendToEntriesFollowTheFolderAndTakeTheirWindowsTarget
 }
 
 } // namespace
+
+namespace {
+
+// An MP3 whose ID3v2.3 tag holds only the title.
+QByteArray TitledMp3(const QString &title)
+{
+    static const QByteArray audio = TestDir::Read(MediaFixtures::Get().Path(QStringLiteral("a.mp3")));
+    return id3::Tag(3, id3::Frame23("TIT2", id3::Text(1, QByteArray("\xFF\xFE", 2) + id3::Utf16Le(title)))) + audio;
+}
+
+QString EntryTitle(const TMyDSPlayer &player, int index)
+{
+    const auto *tag = dynamic_cast<const TMyCustomTag *>(player.Playlist()->GetObject(index));
+    return tag ? tag->Texts().Title : QString();
+}
+
+} // namespace
+
+// The end of a tag write: every entry naming the file, under its own name or another, takes the
+// tags read anew; the playlist window's panel shows them for its current row, and the player
+// for its playing entry. Other entries keep theirs.
+TEST_F(PlaylistWindowTest, EntriesOfAWrittenFileShowItsNewTags)
+{
+    const QString song = m_files.Write(QStringLiteral("song.mp3"), TitledMp3(QStringLiteral("古い題")));
+    const QString other = m_files.Write(QStringLiteral("other.mp3"), TitledMp3(QStringLiteral("別の曲")));
+    const QString link = m_files.Path(QStringLiteral("link.mp3"));
+    ASSERT_TRUE(QFile::link(song, link));
+    window->show();
+    window->MyMessagePanel1TextChange(nullptr, QuotePanelText(song) + u' ' + QuotePanelText(other) + u' ' + QuotePanelText(link));
+    ASSERT_TRUE(WaitPlaying(song));
+    ShowList();
+    list->SelectRows(2, 2, 2);
+    list->celPlaylistClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->InfoText(0) == QStringLiteral("古い題"); }, kLoadedWaitMs));
+
+    // The writer's copy takes the file's place.
+    const QString copy = m_files.Write(QStringLiteral(".song.new"), TitledMp3(QStringLiteral("新しい題")));
+    ASSERT_TRUE(QFile::remove(song) && QFile::rename(copy, song));
+    window->PropertyEndWrite(song, true);
+    EXPECT_EQ(EntryTitle(*Player(), 0), QStringLiteral("新しい題"));
+    EXPECT_EQ(EntryTitle(*Player(), 2), QStringLiteral("新しい題"));
+    EXPECT_NE(EntryTitle(*Player(), 1), QStringLiteral("新しい題"));
+    EXPECT_EQ(CurrentEntryTags(*Player()).Title, QStringLiteral("新しい題"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->InfoText(0) == QStringLiteral("新しい題"); }, kLoadedWaitMs));
+    EXPECT_TRUE(Player()->IsOpen());  // this player let go of nothing: it played on
+}

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -415,6 +417,84 @@ TEST_F(FileOperationsTest, EscapeCancelsSilentlyAndLeavesNoPartialFile)
         EXPECT_EQ(TestDir::Read(old), "old target");
         EXPECT_EQ(Listing(Dir.Path(QStringLiteral("out"))), QStringList{QStringLiteral("a.mp3")});
         EXPECT_EQ(Host.Paths, QStringList{a});
+    }
+}
+
+// A file that takes the target's name after the questions (none was there when they were
+// asked) is never replaced: on one file system, and across file systems where the move copies.
+TEST_F(FileOperationsTest, ATargetThatAppearsAfterTheQuestionsIsNotReplaced)
+{
+    const struct {
+        const char *what;
+        bool move;
+        platform::FileStep appearsAt;  // the step before which the file appears
+        int stepError;                 // what that step then fails with (EXDEV: the move copies)
+    } cases[] = {
+        {"rename", false, platform::FileStep::Rename, 0},
+        {"move", true, platform::FileStep::Rename, 0},
+        {"move across file systems", true, platform::FileStep::Rename, EXDEV},
+        {"move across file systems, during the copy", true, platform::FileStep::Copy, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDir dir;
+        const QString source = dir.Write(QStringLiteral("a.mp3"), "source bytes");
+        const QString target = dir.Path(QStringLiteral("b.mp3"));
+        const auto appearsAt = c.appearsAt;
+        const int stepError = c.stepError;
+        platform::SetFileStepFault([appearsAt, stepError](platform::FileStep step, const QString &, const QString &to) {
+            if (step == platform::FileStep::Rename && appearsAt == platform::FileStep::Copy)
+                return EXDEV;
+            if (step != appearsAt)
+                return 0;
+            QFile appeared(to);
+            if (appeared.open(QIODevice::NewOnly))
+                appeared.write("someone else's");
+            return stepError;
+        });
+        Host.SetList({source});
+        Boxes.clear();
+        Ops->Names = {target};
+        EXPECT_FALSE(c.move ? Ops->MoveEntryFile(0, true) : Ops->RenameEntryFile(0));
+        ASSERT_EQ(Boxes.size(), 1);
+        EXPECT_TRUE(Boxes[0].endsWith(QStringLiteral("エラーコード %1").arg(EEXIST))) << Boxes[0].toStdString();
+        EXPECT_EQ(TestDir::Read(target), "someone else's");
+        EXPECT_EQ(TestDir::Read(source), "source bytes");
+        EXPECT_EQ(Host.Paths, QStringList{source});
+        EXPECT_EQ(Listing(dir.Root()), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
+    }
+}
+
+// Names that are links of the file itself: one that differs only in letter case is tried as a
+// change of letters, which a file system that tells case refuses without losing either name;
+// any other changes nothing and asks nothing.
+TEST_F(FileOperationsTest, ANameThatIsTheFileItselfLosesNoName)
+{
+    const struct {
+        const char *link;
+        QString box;
+    } cases[] = {
+        {"A.mp3", QStringLiteral("エラーコード %1").arg(EEXIST)},
+        {"b.mp3", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.link);
+        TestDir dir;
+        const QString source = dir.Write(QStringLiteral("a.mp3"), "source bytes");
+        const QString link = dir.Path(QString::fromLatin1(c.link));
+        ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(link).constData()), 0);
+        Host.SetList({source});
+        Boxes.clear();
+        Ops->Names = {link};
+        EXPECT_FALSE(Ops->RenameEntryFile(0));
+        EXPECT_EQ(Boxes.size(), c.box.isEmpty() ? 0 : 1);
+        if (!c.box.isEmpty() && !Boxes.isEmpty())
+            EXPECT_TRUE(Boxes[0].endsWith(c.box)) << Boxes[0].toStdString();
+        QStringList names{QString::fromLatin1(c.link), QStringLiteral("a.mp3")};
+        names.sort();
+        EXPECT_EQ(Listing(dir.Root()), names);
+        EXPECT_EQ(TestDir::Read(source), "source bytes");
+        EXPECT_EQ(Host.Paths, QStringList{source});
     }
 }
 
