@@ -258,8 +258,15 @@ TMyMediaDetails DiscoverMediaDetails(const QString &fileName, std::chrono::milli
 
     const qint64 fileSize = platform::GetFileStatus(fileName).size;
     details.bitRate = StreamBitRate(info.get());
-    if (details.bitRate == 0 && fileSize > 0 && media.Duration > 0)
-        details.bitRate = qint64(std::llround(double(fileSize) * 8.0 / media.Duration));
+    // The streams' rates are often the encoder's nominal one, read from the first frame; in a
+    // variable-rate MP3 that frame carries the rate of its header, not of the music (224 kbit/s for
+    // a file that averages 32). Where the stated rate is far from the file's own average, the
+    // average is what the file has.
+    if (fileSize > 0 && media.Duration > 0) {
+        const qint64 average = qint64(std::llround(double(fileSize) * 8.0 / media.Duration));
+        if (details.bitRate == 0 || details.bitRate * 4 > average * 5 || details.bitRate * 4 < average * 3)
+            details.bitRate = average;
+    }
 
     QList<TMyMediaAttribute> &rows = details.attributes;
     const auto addRow = [&rows](const QString &name, const QString &value) {

@@ -254,6 +254,20 @@ TEST_F(MediaDetailsTest, VideoClips)
     }
 }
 
+// A variable-rate MP3 states the rate of its first frame (a header frame far above the music's
+// own); the file's rate is its average.
+TEST_F(MediaDetailsTest, VariableRateMp3ShowsItsAverage)
+{
+    const QString path = s_dir->Path(QStringLiteral("vbr.mp3"));
+    ASSERT_TRUE(MakeMediaFile(path, Words(QStringLiteral("audiotestsrc num-buffers=430 ! audio/x-raw,channels=1 ! "
+                                                         "lamemp3enc target=quality quality=4"))));
+    const TMyMediaDetails d = DiscoverMediaDetails(path);
+    ASSERT_TRUE(d.ok);
+    const double perSecond = double(QFile(path).size()) * 8.0 / (double(d.durationMs) / 1000.0);
+    EXPECT_GT(double(d.bitRate), perSecond * 0.9);
+    EXPECT_LT(double(d.bitRate), perSecond * 1.1);
+}
+
 // Anything that is not media fails, and fails at once. A file cut off before its index makes
 // its demuxer fail while it is being tried, which the decoding bin sometimes swallows; that must
 // not cost the whole time limit, so the cut file is read several times.
