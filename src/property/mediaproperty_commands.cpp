@@ -66,8 +66,10 @@ constexpr TPropertyCommand kCommands[] = {
 // Menus. The window list menus get their file entries in front of the fixed items when they open.
 constexpr TMyMenuEntry kMainMenu[] = {
     MenuOwn(0, u"mnuFile", u"ファイル(&F)"),
-    MenuCmd(1, u"mniFile_OpenFile", u"actFile_OpenFile").Invisible(),
-    MenuCmd(1, u"mniFile_FileRename", u"actFile_FileRename").Invisible(),
+    // Opening another file and renaming this one are the window's own file commands: shown, so that
+    // they can be reached at all (neither has a key).
+    MenuCmd(1, u"mniFile_OpenFile", u"actFile_OpenFile"),
+    MenuCmd(1, u"mniFile_FileRename", u"actFile_FileRename"),
     MenuSep(1, u"mniFile_Line1"),
     MenuCmd(1, u"mniFile_TagWrite", u"actFile_TagWrite"),
     MenuCmd(1, u"mniFile_TagCancel", u"actFile_TagCancel"),
