@@ -12,6 +12,7 @@
 //   mediaproperty_commands.cpp  the command table, menus, edit commands, window list, web search
 //   mediaproperty_open.cpp      opening a file, the details page, renaming, received texts
 //   mediaproperty_write.cpp     the write: start, writability, reservation, result, cancel
+//   mediaproperty_testwords.cpp words that drive the window in tests of the real executable
 
 #include "engine/mediadetails.h"
 #include "platform/filelock.h"
@@ -40,6 +41,7 @@ class QTimer;
 class QTreeWidget;
 class TMyMessagePanel;
 class TMyOpenFileDialog;
+class TMyParamOption;
 class TMySaveFileDialog;
 
 class TApp_MediaProperty : public QMainWindow {
@@ -154,6 +156,8 @@ private:
     void OnDetails(int generation, const engine::TMyMediaDetails &details);
     void RenameFile();
     void OpenDialog();
+    // mediaproperty_testwords.cpp: true when the option is a test word and was taken
+    bool TestWord(const TMyParamOption &option);
     // mediaproperty_write.cpp
     enum class CancelKind { Command, Error, Completed };
     void BeginWrite();

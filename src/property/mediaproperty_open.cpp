@@ -200,7 +200,7 @@ void TApp_MediaProperty::MyMessagePanel1TextChange(TMyMessagePanel *, const QStr
             CloseAfterWrite = true;
             // After the sender has its answer: closing may ask a question.
             QTimer::singleShot(0, this, [this] { close(); });
-        } else {
+        } else if (!TestWord(option)) {
             HandleSearchListWord(option, SearchList());
         }
     }

@@ -347,6 +347,26 @@ TEST_F(PropertyWindowTest, WordsOnlyFromTheOwnerOfTheWindow)
     SearchList().SetCurrentIndex(0);
 }
 
+// The words that drive the window in tests of the executable are taken only while message
+// boxes go to a log; for a user they are unknown words.
+TEST_F(PropertyWindowTest, TestWordsOnlyWhileMessageBoxesGoToALog)
+{
+    for (const bool logged : {false, true}) {
+        SCOPED_TRACE(logged ? "logged" : "not logged");
+        ScopedEnvironment scoped;
+        scoped.Set("TAVIO_MSGBOX_LOG", logged ? QFile::encodeName(files.Path(QStringLiteral("boxes.log"))) : QByteArray());
+        Open();
+        window->MyMessagePanel1TextChange(nullptr, QStringLiteral("\"/TESTSET:WM/AlbumTitle=盤 二\" /TESTORDER:1 /TESTWRITE"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->FieldText(3), logged ? QStringLiteral("盤 二") : QString());
+        EXPECT_EQ(window->AnyFieldModified(), logged);
+        EXPECT_EQ(Cmd(u"actOpt_WriteOrder")->isChecked(), logged);
+        EXPECT_EQ(bool(done), logged) << "the write started";
+        if (done)
+            Finish(TagWriteStatus::Written);
+    }
+}
+
 TEST_F(PropertyWindowTest, WebSearchTakesTheFocusedFieldsSelectionOrTextAndTellsTheOthers)
 {
     Open();

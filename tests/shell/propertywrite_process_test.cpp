@@ -1,5 +1,9 @@
-// The players' side of a tag write, with the real executable: the test stands where the
-// property window stands and sends the write notices through the panels, as it does.
+// Tag writes across processes, with the real executable. First the players' side, the test
+// standing where the property window stands and sending the write notices through the panels as
+// it does; then a real property window process, driven through its panel by the words it takes
+// in tests (TESTSET, TESTORDER, TESTWRITE), against a real player, a process holding the
+// player's lock, a read-only file and a receiver that does not answer.
+#include "lists/myparam.h"
 #include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/messagepanel.h"
@@ -9,6 +13,7 @@
 #include "support/testapp.h"
 #include "support/waits.h"
 #include "tags/id3fixtures.h"
+#include "tags/mytag.h"
 #include "widgets/mymessagepanel.h"
 #include "widgets/paneltexts.h"
 
@@ -21,9 +26,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out) { *out << text.toStdString(); }
+QT_END_NAMESPACE
 
 namespace {
 
@@ -62,6 +72,72 @@ int DescriptorsOf(qint64 pid, const Identity &file)
     return count;
 }
 
+// A panel of the test's own that hears what is told to every panel: the words of the tag-write
+// notices that name the file, without their "PROPERTY_ON", in the order they came.
+class NoticeListener {
+public:
+    explicit NoticeListener(const QString &file) : m_panel(QStringLiteral("TNoticeListener"))
+    {
+        m_panel.SetTextHandler([this, file](const QString &text) {
+            for (const TMyParamOption &option : TMyParam(text).Options)
+                if (option.IsSwitch && option.Name.startsWith(QLatin1String("PROPERTY_ON")) && option.Value == file)
+                    words << option.Name.mid(11);
+        });
+    }
+    bool Heard(const QString &word) const { return words.contains(word); }
+
+    QStringList words;
+
+private:
+    platform::PanelEndpoint m_panel;
+};
+
+// A property window process on the file, ended with the test.
+class PropertyProcess {
+public:
+    explicit PropertyProcess(const QString &path) : m_path(path)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(kExe, PropertyArguments(path));
+    }
+    ~PropertyProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    // Waits until the window shows the file and its panel answers.
+    bool Ready()
+    {
+        return m_process.waitForStarted() && WaitServingPanels(
+                                                 [&] {
+                                                     for (const platform::PanelEntry &entry :
+                                                          platform::ListPanels(QStringLiteral("TApp_MediaProperty"))) {
+                                                         const auto id = platform::QueryPanel(entry.handle, 1000);
+                                                         if (id && id->state.shownFile == m_path)
+                                                             m_panel = entry.handle;
+                                                     }
+                                                     return m_panel > 0;
+                                                 },
+                                                 kLoadedWaitMs);
+    }
+    bool Say(const QString &text) { return platform::DeliverPanelText(m_panel, text); }
+    // Types the title and clicks "タグ更新"; the writer starts writerDelayMs later.
+    bool WriteTitle(const QString &title, int writerDelayMs = 0)
+    {
+        return Say(QuotePanelText(QStringLiteral("/TESTSET:Title=") + title)) &&
+               Say(QStringLiteral("/TESTWRITE:%1").arg(writerDelayMs));
+    }
+
+private:
+    QString m_path;
+    QProcess m_process;
+    platform::PanelHandle m_panel = 0;
+};
+
+QString TitleOf(const QString &path) { return TMyTag(path).Texts().Title; }
+
 class PropertyWriteProcessTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureTestApp(); }
@@ -75,6 +151,13 @@ protected:
     }
 
     QString Log() const { return m_home.home.Path(QStringLiteral("boxes.log")); }
+    // The message boxes logged (caption, tab, text), without the players' test lines.
+    QStringList Boxes() const
+    {
+        return QString::fromUtf8(TestDir::Read(Log()))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .filter(QRegularExpression(QStringLiteral("^(?!state\t|title\t)")));
+    }
     // The last line of the log that starts with the word, split at its tabs.
     QStringList LastLine(const QString &word) const
     {
@@ -121,6 +204,8 @@ protected:
             kLoadedWaitMs))
             << now.join(QLatin1Char('|')).toStdString();
     }
+
+    QByteArray Audio() { return TestDir::Read(MediaFixtures::Get().Path(QStringLiteral("cbr20.mp3"))); }
 
     PlayerTestHome m_home;
     TestDir m_files;
@@ -207,10 +292,7 @@ TEST_F(PropertyWriteProcessTest, PlayerLetsGoOfItsFileForTheWriteAndPlaysOnFromI
     }
 
     // Nothing was asked or told on the way.
-    const QStringList boxes = QString::fromUtf8(TestDir::Read(Log()))
-                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                  .filter(QRegularExpression(QStringLiteral("^(?!state\t|title\t)")));
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(QLatin1Char('\n')).toStdString();
 }
 
 // A receiver that does not answer (its process stopped) is passed over after the broadcast's
@@ -237,6 +319,150 @@ TEST_F(PropertyWriteProcessTest, BroadcastPassesOverAReceiverThatDoesNotAnswer)
     EXPECT_LT(took, 3000);
     EXPECT_EQ(live.Expect(QStringLiteral("GOT ")), text);
     EXPECT_EQ(stopped.Expect(QStringLiteral("GOT "), 10000), text);
+}
+
+// A real property window writes a new title into the file a real player plays: the player lets
+// go of the file on the start notice, before the writer touches it, holds nothing of it while
+// the write is under way, and after the end notice plays on from its place with the new title.
+TEST_F(PropertyWriteProcessTest, PropertyWindowWritesTheFileAPlayerPlaysAndThePlayerPlaysOn)
+{
+    const QString song = m_files.Write(QStringLiteral("歌 書く.mp3"), WithTitle(Audio(), QStringLiteral("古い題")));
+    const Identity original = IdentityOf(song);
+    StartPlaying(song);
+    NoticeListener listener(song);
+    PropertyProcess property(song);
+    ASSERT_TRUE(property.Ready());
+
+    const QString title = QStringLiteral("新しい題 ✓ 二");
+    const int before = State().value(5).toInt();
+    // The writer is held back for a while, so that there is a stretch to look at.
+    ASSERT_TRUE(property.WriteTitle(title, 1500));
+    ASSERT_TRUE(WaitServingPanels([&] { return listener.Heard(QStringLiteral("STARTWRITE")); }, kLoadedWaitMs));
+    ASSERT_TRUE(WaitServingPanels([&] { return State().value(6).isEmpty(); }, kLoadedWaitMs));
+    EXPECT_EQ(TitleOf(song), QStringLiteral("古い題")) << "the player let go before the write";
+    int looks = 0;
+    int held = 0;
+    ASSERT_TRUE(WaitServingPanels(
+        [&] {
+            ++looks;
+            held += DescriptorsOf(m_player.processId(), original);
+            return listener.Heard(QStringLiteral("ENDWRITE"));
+        },
+        kLoadedWaitMs));
+    EXPECT_GT(looks, 10);
+    EXPECT_EQ(held, 0) << "descriptors of the file while it was written";
+    EXPECT_EQ(listener.words, (QStringList{QStringLiteral("STARTWRITE"), QStringLiteral("ENDWRITE")}));
+    EXPECT_EQ(TitleOf(song), title);
+
+    QStringList now;
+    ASSERT_TRUE(WaitServingPanels(
+        [&] {
+            now = State();
+            return now.value(6) == song && now.value(5).toInt() >= before;
+        },
+        kLoadedWaitMs))
+        << now.join(QLatin1Char('|')).toStdString();
+    EXPECT_LE(now.value(5).toInt(), before + 3);  // from where it was, not from the start
+    EXPECT_EQ(ShownTitle(), title);
+    EXPECT_GT(DescriptorsOf(m_player.processId(), IdentityOf(song)), 0);  // it holds the written file now
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(QLatin1Char('\n')).toStdString();
+}
+
+// A file that another of our processes holds (the test takes a player's lock) cannot be written:
+// the window asks whether to reserve, or reserves at once when "更新予約" was checked first. The
+// reservation retries every second without writing while the lock stays; once it goes, the
+// write starts again from its start notice and completes.
+TEST_F(PropertyWriteProcessTest, ABusyFileIsReservedAndWrittenAtTheRetryAfterTheLockGoes)
+{
+    const QString question = QStringLiteral("tavio\tメディアに書き込みできません\r"
+                                            "現在開いているメディアを閉じた後でないとタグ情報を書き込めません。\r"
+                                            "書き込みの予約を入れますか？");
+    struct Case {
+        const char *name;
+        bool orderFirst;  // "更新予約" checked before "タグ更新"
+    };
+    for (const Case &c : {Case{"asked, answered Yes", false}, Case{"reserved at once", true}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Log());
+        const QString song = m_files.Write(QString::fromUtf8(c.name) + QStringLiteral(" 予約.mp3"),
+                                           WithTitle(Audio(), QStringLiteral("古い題")));
+        const QByteArray bytes = TestDir::Read(song);
+        auto player = std::make_unique<platform::SharedFileLock>(song);
+        ASSERT_TRUE(player->IsLocked());
+        NoticeListener listener(song);
+        PropertyProcess property(song);
+        ASSERT_TRUE(property.Ready());
+        if (c.orderFirst) {
+            ASSERT_TRUE(property.Say(QStringLiteral("/TESTORDER:1")));
+        }
+        ASSERT_TRUE(property.WriteTitle(QStringLiteral("予約の題")));
+        ASSERT_TRUE(WaitServingPanels([&] { return listener.Heard(QStringLiteral("WAITWRITE")); }, kLoadedWaitMs));
+        EXPECT_EQ(Boxes(), c.orderFirst ? QStringList() : QStringList{question});
+
+        // A few retries find the file still held.
+        WaitServingPanels([] { return false; }, 2500);
+        EXPECT_EQ(TestDir::Read(song), bytes);
+        EXPECT_EQ(listener.words, (QStringList{QStringLiteral("STARTWRITE"), QStringLiteral("WAITWRITE")}));
+
+        player.reset();
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(WaitServingPanels([&] { return listener.Heard(QStringLiteral("ENDWRITE")); }, kLoadedWaitMs));
+        // The next tick of the once-a-second retry, and the write (a loaded machine is slow).
+        EXPECT_LT(clock.elapsed(), 6000);
+        EXPECT_EQ(listener.words, (QStringList{QStringLiteral("STARTWRITE"), QStringLiteral("WAITWRITE"),
+                                               QStringLiteral("STARTWRITE"), QStringLiteral("ENDWRITE")}));
+        EXPECT_EQ(TitleOf(song), QStringLiteral("予約の題"));
+    }
+}
+
+// Without the owner-write bit the file is read-only, also for root, who could write it anyway:
+// the window says so, tells the others that the write is cancelled, and the file stays as it
+// was, its mode too, with no copy left beside it.
+TEST_F(PropertyWriteProcessTest, AReadOnlyFileIsLeftAsItWasAndTheWriteCancelled)
+{
+    const QString song = m_files.Write(QStringLiteral("読み取り専用.mp3"), WithTitle(Audio(), QStringLiteral("古い題")));
+    ASSERT_EQ(::chmod(QFile::encodeName(song).constData(), 0444), 0);
+    const QByteArray bytes = TestDir::Read(song);
+    NoticeListener listener(song);
+    PropertyProcess property(song);
+    ASSERT_TRUE(property.Ready());
+    ASSERT_TRUE(property.WriteTitle(QStringLiteral("書けない題")));
+    ASSERT_TRUE(WaitServingPanels([&] { return listener.Heard(QStringLiteral("CANCELWRITE")); }, kLoadedWaitMs));
+    EXPECT_EQ(listener.words, (QStringList{QStringLiteral("STARTWRITE"), QStringLiteral("CANCELWRITE")}));
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("エラー\t") + song + QStringLiteral("\rファイルは読み取り専用です")});
+    EXPECT_EQ(TestDir::Read(song), bytes);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(song).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(QDir(m_files.Root()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(song).fileName()});
+}
+
+// A receiver that does not answer (a stopped process with a panel) holds the write up for the
+// broadcast's wait and no longer: the start notice passes it over, the write goes through, and
+// the receivers that answer hear the end.
+TEST_F(PropertyWriteProcessTest, AReceiverThatDoesNotAnswerHoldsTheWriteUpNoLongerThanTheWait)
+{
+    const QString song = m_files.Write(QStringLiteral("止まった相手.mp3"), WithTitle(Audio(), QStringLiteral("古い題")));
+    Peer hung(kPeer, {QStringLiteral("panel"), QStringLiteral("TApp_MEDIAPlayer")});
+    ASSERT_GT(hung.OpenPanel(), 0);
+    NoticeListener listener(song);
+    PropertyProcess property(song);
+    ASSERT_TRUE(property.Ready());
+    ASSERT_EQ(::kill(pid_t(hung.Pid()), SIGSTOP), 0);
+    const std::unique_ptr<Peer, void (*)(Peer *)> resume(&hung, [](Peer *peer) { ::kill(pid_t(peer->Pid()), SIGCONT); });
+
+    const QString title = QStringLiteral("待たずに書く");
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(property.WriteTitle(title));
+    ASSERT_TRUE(WaitServingPanels([&] { return TitleOf(song) == title; }, kLoadedWaitMs));
+    const qint64 took = clock.elapsed();
+    const int wait = platform::PanelLimits{}.broadcastWaitMs;
+    EXPECT_GE(took, wait - 500) << "the stopped receiver was in the way";
+    EXPECT_LT(took, wait + 4000);
+    ASSERT_TRUE(WaitServingPanels([&] { return listener.Heard(QStringLiteral("ENDWRITE")); }, kLoadedWaitMs));
+    EXPECT_EQ(listener.words, (QStringList{QStringLiteral("STARTWRITE"), QStringLiteral("ENDWRITE")}));
 }
 
 } // namespace
