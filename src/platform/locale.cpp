@@ -81,6 +81,12 @@ ThreadLocale &Local()
     return local;
 }
 
+} // namespace
+
+void PrepareLocaleServices() { Local().Collator(); }
+
+namespace {
+
 QString Transliterate(UTransliterator *t, QStringView text)
 {
     if (!t || text.isEmpty())
