@@ -6,19 +6,17 @@
 
 namespace engine {
 
-QList<const char *> WarmPluginNames(bool decoders)
+QList<const char *> WarmPluginNames()
 {
     // Every opening: the playback bins, file source and queues, type finding, the video
     // output's scaling and conversion (one plugin or two, by GStreamer's version), the X video
-    // sinks, our audio bin and its output, the playback bins' own video filters.
-    QList<const char *> names{"playback",   "coreelements", "typefindfunctions", "videoconvertscale",
-                              "videoconvert", "videoscale", "ximagesink",        "xvimagesink",
-                              "audioconvert", "volume",     "audiofx",           "audioresample",
-                              "autodetect",   "pulseaudio", "videofilter",       "deinterlace"};
-    // Common files: MP3 with ID3 tags, MP4/MOV, Matroska, ASF, their parsers, the decoders.
-    if (decoders)
-        names << "libav" << "id3demux" << "audioparsers" << "isomp4" << "matroska" << "asf" << "videoparsersbad";
-    return names;
+    // sinks, our audio bin and its output, the playback bins' own video filters; then MP3 with
+    // ID3 tags, MP4/MOV, Matroska, ASF and their parsers.
+    return {"playback",     "coreelements", "typefindfunctions", "videoconvertscale", "videoconvert",
+            "videoscale",   "ximagesink",   "xvimagesink",       "audioconvert",      "volume",
+            "audiofx",      "audioresample", "autodetect",       "pulseaudio",        "videofilter",
+            "deinterlace",  "id3demux",     "audioparsers",      "isomp4",            "matroska",
+            "asf",          "videoparsersbad"};
 }
 
 namespace {
@@ -35,11 +33,11 @@ void LoadPlugin(const char *name)
 
 } // namespace
 
-TGStreamerStart::TGStreamerStart(bool decoders)
-    : m_worker([this, decoders] {
+TGStreamerStart::TGStreamerStart()
+    : m_worker([this] {
           if (!EnsureGStreamer())
               return;
-          for (const char *name : WarmPluginNames(decoders)) {
+          for (const char *name : WarmPluginNames()) {
               if (m_stop.load())
                   break;
               LoadPlugin(name);

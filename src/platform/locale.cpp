@@ -83,7 +83,7 @@ ThreadLocale &Local()
 
 } // namespace
 
-void PrepareLocaleServices() { Local().Collator(); }
+void PrepareLocaleServices() { Local(); }
 
 namespace {
 

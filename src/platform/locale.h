@@ -15,9 +15,9 @@ enum CompareFlags : int {
     StringSort = 4,      // symbols sort as characters (the collator's own behaviour)
 };
 
-// Builds this thread's collator now rather than at its first comparison (the first use of the
-// per-thread services registers their clean-up at the thread's end, which waits for the program
-// loader while another thread loads a library).
+// Makes this thread's services object now, still empty, rather than at the first comparison or
+// mapping: making it registers its clean-up at the thread's end, which waits for the program
+// loader's lock while another thread loads a library.
 void PrepareLocaleServices();
 
 // -1, 0 or 1.

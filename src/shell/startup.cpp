@@ -106,11 +106,11 @@ int RunPlayer(QApplication &app, const TMyParam &params, const QString &displayN
         return 0;
     // The media framework sets itself up beside the window's creation; the first opening waits
     // for what is not ready yet. A start that hands its command line over never gets here. While
-    // the worker loads the large decoder plugin it holds the program loader's lock, which the
-    // first use of this thread's collator and of the image readers need too: they come first.
+    // the worker loads a plugin it holds the program loader's lock, which the first use of this
+    // thread's locale services and of the image readers need too: they come first.
     platform::PrepareLocaleServices();
     QImageReader::supportedImageFormats();
-    const engine::TGStreamerStart gstreamer(!params.NonSwitchArg(1).isEmpty());
+    const engine::TGStreamerStart gstreamer;
     CloseOnTerminationSignals();
     // The database opens when the tag library is first used, not before the window shows;
     // without a usable database the library is off and the rest works.

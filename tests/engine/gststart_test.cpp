@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -29,7 +31,7 @@ TEST(GStreamerStart, CallsMadeWhileItRunsWaitForItFromAnyThread)
 {
     ASSERT_FALSE(gst_is_initialized());
     std::optional<engine::TGStreamerStart> start;
-    start.emplace(true);
+    start.emplace();
     // At once, beside the worker: element lookups and elements from several threads and this one.
     std::atomic<int> made{0};
     std::vector<std::thread> users;
@@ -44,18 +46,36 @@ TEST(GStreamerStart, CallsMadeWhileItRunsWaitForItFromAnyThread)
     EXPECT_TRUE(audio);
     EXPECT_EQ(made.load(), 4);
     EXPECT_TRUE(gst_is_initialized());
-    // Its end waits for the worker: what it loaded is there, and nothing runs on after it.
+    // Its end waits for the worker (which stops after the plugin in hand).
     start.reset();
-    EXPECT_TRUE(PluginLoaded("playback"));
-    EXPECT_TRUE(PluginLoaded("coreelements"));
     EXPECT_TRUE(engine::EnsureGStreamer());
+}
+
+TEST(GStreamerStart, LeftToRunItLoadsThePluginsOfAFirstOpening)
+{
+    const engine::TGStreamerStart start;
+    // Plugins that nothing in this program has asked for: the worker's own work.
+    const char *const expected[] = {"typefindfunctions", "ximagesink", "audioresample", "id3demux"};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto allLoaded = [&] {
+        return std::all_of(std::begin(expected), std::end(expected), [](const char *name) {
+            GstPlugin *plugin = gst_registry_find_plugin(gst_registry_get(), name);
+            if (plugin)
+                gst_object_unref(plugin);
+            return !plugin || PluginLoaded(name);  // one not installed here is not waited for
+        });
+    };
+    while (!allLoaded() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const char *name : expected)
+        EXPECT_TRUE(PluginLoaded(name)) << name;
 }
 
 TEST(GStreamerStart, DroppedAtOnceEndsWithoutLoadingTheRest)
 {
     // A start that ends at once (a first start with "/EXIT") waits for the plugin in hand only.
     for (int i = 0; i < 3; ++i) {
-        engine::TGStreamerStart start(i % 2 == 0);
+        const engine::TGStreamerStart start;
     }
     EXPECT_TRUE(engine::MakeElement(QStringLiteral("queue")));
 }
