@@ -65,7 +65,10 @@ sample() {
         TAVIO_STARTUP_EXIT=picture TAVIO_STARTUP_STAMP=$stamp TAVIO_HOME=$home XDG_RUNTIME_DIR=$runtime \
             timeout 10 "$tavio" "$what" >/dev/null 2>&1 ;;
     esac
-    rm -rf "$home" "$runtime"
+    # The player's hidden second process ends within a second of its player: not beside the
+    # next start.
+    [ "$kind" = bare ] || sleep 1
+    rm -rf "$home" "$runtime" 2>/dev/null
     awk -v s="$start" '{printf "%s%d", (NR > 1 ? " " : ""), ($1 - s) / 1000} END {if (NR == 0) printf "nan"; printf "\n"}' \
         "$stamp" 2>/dev/null || echo nan
 }
