@@ -1,6 +1,8 @@
 // Sorting 100,000 names written with kanji, financial, full-width, circled and Roman numerals:
 // numeral-aware order (keyed, and the plain comparison through the list's merge sort) beside an
-// ICU numeric collation of the same names.
+// ICU numeric collation of the same names. The sorts take turns, five rounds in random order, and
+// the medians are reported: run one after the other, a change in the machine's load between them
+// showed as a difference of the sorts (3.4 times ICU one day, 1.5 the next, the code unchanged).
 #include "lists/mywstrings.h"
 #include "lists/numerals.h"
 
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -150,3 +153,19 @@ void BM_IcuNumericCollationSort(benchmark::State &state)
 BENCHMARK(BM_IcuNumericCollationSort)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+// The rounds and their order as defaults; flags given on the command line come after them and win.
+int main(int argc, char **argv)
+{
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char *> args(argv, argv + argc);
+    args.insert(args.begin() + (argc > 0 ? 1 : 0), {interleave, repetitions, aggregates});
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

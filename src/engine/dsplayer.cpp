@@ -1,6 +1,7 @@
 #include "engine/dsplayer_p.h"
 
 #include "engine/audiobin.h"
+#include "engine/decoderthreads.h"
 #include "engine/graphfile.h"
 #include "engine/mediameasurer.h"
 #include "engine/pipelinefacts.h"
@@ -268,6 +269,7 @@ bool TMyDirectShowPlayer::BuildPipeline(const QByteArray &uri, bool videoOff, bo
         return false;
     d->uri = uri;
     g_object_set(playbin.get(), "uri", uri.constData(), nullptr);
+    engine::BoundDecoderThreads(playbin.get());
     QString error;
     ElementRef audio = engine::MakeAudioBin(m_volume, m_balance, AudioSinkDescription, &error);
     if (!audio) {

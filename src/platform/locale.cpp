@@ -81,6 +81,12 @@ ThreadLocale &Local()
     return local;
 }
 
+} // namespace
+
+void PrepareLocaleServices() { Local(); }
+
+namespace {
+
 QString Transliterate(UTransliterator *t, QStringView text)
 {
     if (!t || text.isEmpty())

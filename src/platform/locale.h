@@ -15,6 +15,11 @@ enum CompareFlags : int {
     StringSort = 4,      // symbols sort as characters (the collator's own behaviour)
 };
 
+// Makes this thread's services object now, still empty, rather than at the first comparison or
+// mapping: making it registers its clean-up at the thread's end, which waits for the program
+// loader's lock while another thread loads a library.
+void PrepareLocaleServices();
+
 // -1, 0 or 1.
 int CompareLocale(QStringView a, QStringView b, int flags = CompareDefault);
 // A binary key: comparing two keys with memcmp gives CompareLocale of their texts.

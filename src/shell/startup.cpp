@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "custom/myinifile.h"
+#include "engine/gststart.h"
 #include "engine/mediameasurer.h"
 #include "lists/myparam.h"
 #include "lists/textencoding.h"
@@ -8,6 +9,7 @@
 #include "platform/appstate.h"
 #include "platform/displayplatform.h"
 #include "platform/files.h"
+#include "platform/locale.h"
 #include "platform/messagepanel.h"
 #include "platform/qttranslation.h"
 #include "platform/termsignals.h"
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QLocale>
 #include <QTimer>
 
@@ -101,6 +104,13 @@ int RunPlayer(QApplication &app, const TMyParam &params, const QString &displayN
     if (!DuplicationAllowed() &&
         FindRunningInstance(InstanceMutexName(), QStringLiteral("TApp_MEDIAPlayer"), QStringLiteral("tavio"), QString()))
         return 0;
+    // The media framework sets itself up beside the window's creation; the first opening waits
+    // for what is not ready yet. A start that hands its command line over never gets here. While
+    // the worker loads a plugin it holds the program loader's lock, which the first use of this
+    // thread's locale services and of the image readers need too: they come first.
+    platform::PrepareLocaleServices();
+    QImageReader::supportedImageFormats();
+    const engine::TGStreamerStart gstreamer;
     CloseOnTerminationSignals();
     // The database opens when the tag library is first used, not before the window shows;
     // without a usable database the library is off and the rest works.
@@ -108,6 +118,7 @@ int RunPlayer(QApplication &app, const TMyParam &params, const QString &displayN
     int result = 0;
     {
         TApp_MEDIAPlayer window;
+        StampFirstPicture(window.plyMedia());
         // Queued, so that a window closed before the event loop runs (a first start with "/EXIT")
         // still ends the loop as soon as it starts: nothing is left holding the lock and the panel.
         QObject::connect(&window, &TApp_MEDIAPlayer::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -1,5 +1,7 @@
 #include "shell/startupstamp.h"
 
+#include "engine/playersignals.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -10,6 +12,22 @@
 
 namespace {
 
+QString StampFile() { return qEnvironmentVariable("TAVIO_STARTUP_STAMP"); }
+
+// The process ends at its first expose, or (with "picture") at its first picture.
+bool EndsAtPicture() { return qEnvironmentVariable("TAVIO_STARTUP_EXIT") == QLatin1String("picture"); }
+bool EndsAtExpose() { return qEnvironmentVariableIsSet("TAVIO_STARTUP_EXIT") && !EndsAtPicture(); }
+
+void AppendNow(const QString &file)
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 ns = qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Append))
+        out.write(QByteArray::number(ns) + '\n');
+}
+
 class FirstExposeWatch : public QObject {
 public:
     explicit FirstExposeWatch(QString file) : m_file(std::move(file)) {}
@@ -19,15 +37,9 @@ public:
         if (event->type() == QEvent::Expose) {
             auto *window = qobject_cast<QWindow *>(watched);
             if (window && window->isExposed()) {
-                timespec now {};
-                clock_gettime(CLOCK_REALTIME, &now);
-                const qint64 ns = qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
-                QFile out(m_file);
-                if (out.open(QIODevice::WriteOnly | QIODevice::Append))
-                    out.write(QByteArray::number(ns) + '\n');
-                out.close();
+                AppendNow(m_file);
                 // For profiling the start alone: end the process right at its first expose.
-                if (qEnvironmentVariableIsSet("TAVIO_STARTUP_EXIT"))
+                if (EndsAtExpose())
                     ::_exit(0);
                 QCoreApplication::instance()->removeEventFilter(this);
                 deleteLater();
@@ -44,11 +56,23 @@ private:
 
 void InstallStartupStamp()
 {
-    const QString file = qEnvironmentVariable("TAVIO_STARTUP_STAMP");
+    const QString file = StampFile();
     QCoreApplication *app = QCoreApplication::instance();
     if (file.isEmpty() || !app)
         return;
     auto *watch = new FirstExposeWatch(file);
     watch->setParent(app);
     app->installEventFilter(watch);
+}
+
+void StampFirstPicture(TMyDSPlayer *player)
+{
+    const QString file = StampFile();
+    if (file.isEmpty() || !EndsAtPicture() || !player)
+        return;
+    TMyPlayerSignals *events = TMyPlayerSignals::Of(player);
+    QObject::connect(events, &TMyPlayerSignals::mediaStarted, events, [file] {
+        AppendNow(file);
+        ::_exit(0);
+    });
 }

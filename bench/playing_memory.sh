@@ -1,0 +1,79 @@
+#!/bin/bash
+# Private memory of tavio playing a 1080p H.264 + AAC clip into a 640x360 picture, against
+# GStreamer's own scale-then-convert pipeline into ximagesink playing the same clip, on a private
+# Xvfb display (no XVideo, so tavio scales in the program as on such desktops).
+#
+#   bench/playing_memory.sh <build folder> [seconds] [runs]
+#
+# Each run plays for the given seconds (10 by default) and then reads the process's private
+# memory (USS: Private_Clean + Private_Dirty of /proc/<pid>/smaps_rollup); tavio and the
+# yardstick take turns. The clip is made like a film: 4:2:0 High profile with B-frames and four
+# reference frames (what the decoder has to keep), 8 Mbit/s. Prints the medians and their
+# difference (target: tavio at most 106 MB).
+set -u
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
+fi
+build=${1:?build folder}
+seconds=${2:-10}
+runs=${3:-3}
+tavio=$build/app/tavio
+[ -x "$tavio" ] || { echo "missing $tavio" >&2; exit 2; }
+
+bench_name=playingmemory
+# shellcheck source=bench/privatedisplay.sh
+source "$(dirname "$0")/privatedisplay.sh"
+
+clip=$work/clip.mp4
+frames=$(( (seconds + 3) * 30 ))
+gst-launch-1.0 -q videotestsrc num-buffers=$frames pattern=smpte horizontal-speed=4 ! \
+    video/x-raw,format=I420,width=1920,height=1080,framerate=30/1 ! \
+    x264enc speed-preset=superfast ref=4 bframes=3 b-pyramid=true key-int-max=120 bitrate=8000 ! \
+    video/x-h264,profile=high ! h264parse ! queue ! mp4mux name=mux ! filesink location="$clip" \
+    audiotestsrc num-buffers=$(( (seconds + 3) * 44100 / 1024 )) ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. ||
+    { echo "cannot make the clip" >&2; exit 2; }
+
+# Private memory of a running process in MB.
+uss_of() {
+    awk '/^Private_(Clean|Dirty):/ {kb += $2} END {printf "%.1f\n", kb / 1024}' "/proc/$1/smaps_rollup"
+}
+
+sample_tavio() {
+    local home runtime pid uss
+    home=$(mktemp -d "$work/home.XXXXXX")
+    runtime=$(mktemp -d "$work/run.XXXXXX")
+    chmod 700 "$runtime"
+    TAVIO_HOME=$home XDG_RUNTIME_DIR=$runtime "$tavio" "$clip" >/dev/null 2>&1 &
+    pid=$!
+    sleep "$seconds"
+    uss=$(uss_of $pid)
+    TAVIO_HOME=$home XDG_RUNTIME_DIR=$runtime timeout 10 "$tavio" /EXIT >/dev/null 2>&1
+    wait $pid 2>/dev/null
+    echo "$uss"
+}
+
+sample_gst() {
+    local pid uss
+    gst-launch-1.0 -q filesrc location="$clip" ! qtdemux ! h264parse ! avdec_h264 ! videoscale ! \
+        video/x-raw,width=640,height=360 ! videoconvert ! ximagesink >/dev/null 2>&1 &
+    pid=$!
+    sleep "$seconds"
+    uss=$(uss_of $pid)
+    kill $pid 2>/dev/null
+    wait $pid 2>/dev/null
+    echo "$uss"
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {if (NR%2) {print a[(NR+1)/2]} else {print (a[NR/2]+a[NR/2+1])/2}}'; }
+
+: >"$work/tavio"
+: >"$work/gst"
+for _ in $(seq "$runs"); do
+    sample_tavio >>"$work/tavio"
+    sample_gst >>"$work/gst"
+done
+t=$(median <"$work/tavio")
+g=$(median <"$work/gst")
+echo "tavio      $t MB private after ${seconds} s (runs: $(tr '\n' ' ' <"$work/tavio"))"
+echo "yardstick  $g MB private after ${seconds} s (runs: $(tr '\n' ' ' <"$work/gst"))"
+awk -v t="$t" -v g="$g" 'BEGIN {printf "tavio - yardstick  %.1f MB (target: tavio at most 106 MB)\n", t - g}'

@@ -1,0 +1,81 @@
+// GStreamer set up on a worker of its own while the program goes on: whatever needs it meanwhile,
+// from any thread, waits for the set-up and finds it whole; the worker's owner waits for it at
+// its end. This program is its own process, so nothing has set GStreamer up before the test.
+#include "engine/gststart.h"
+#include "engine/gstsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool PluginLoaded(const char *name)
+{
+    GstPlugin *plugin = gst_registry_find_plugin(gst_registry_get(), name);
+    if (!plugin)
+        return false;
+    const bool loaded = gst_plugin_is_loaded(plugin);
+    gst_object_unref(plugin);
+    return loaded;
+}
+
+} // namespace
+
+TEST(GStreamerStart, CallsMadeWhileItRunsWaitForItFromAnyThread)
+{
+    ASSERT_FALSE(gst_is_initialized());
+    std::optional<engine::TGStreamerStart> start;
+    start.emplace();
+    // At once, beside the worker: element lookups and elements from several threads and this one.
+    std::atomic<int> made{0};
+    std::vector<std::thread> users;
+    for (const char *name : {"playbin", "ximagesink", "videoscale", "Video Renderer"})
+        users.emplace_back([&made, name] {
+            if (engine::MakeElement(QString::fromLatin1(name)))
+                ++made;
+        });
+    engine::ElementRef audio = engine::MakeElement(QStringLiteral("audioconvert"));
+    for (std::thread &t : users)
+        t.join();
+    EXPECT_TRUE(audio);
+    EXPECT_EQ(made.load(), 4);
+    EXPECT_TRUE(gst_is_initialized());
+    // Its end waits for the worker (which stops after the plugin in hand).
+    start.reset();
+    EXPECT_TRUE(engine::EnsureGStreamer());
+}
+
+TEST(GStreamerStart, LeftToRunItLoadsThePluginsOfAFirstOpening)
+{
+    const engine::TGStreamerStart start;
+    // Plugins that nothing in this program has asked for: the worker's own work.
+    const char *const expected[] = {"typefindfunctions", "ximagesink", "audioresample", "id3demux"};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto allLoaded = [&] {
+        return std::all_of(std::begin(expected), std::end(expected), [](const char *name) {
+            GstPlugin *plugin = gst_registry_find_plugin(gst_registry_get(), name);
+            if (plugin)
+                gst_object_unref(plugin);
+            return !plugin || PluginLoaded(name);  // one not installed here is not waited for
+        });
+    };
+    while (!allLoaded() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const char *name : expected)
+        EXPECT_TRUE(PluginLoaded(name)) << name;
+}
+
+TEST(GStreamerStart, DroppedAtOnceEndsWithoutLoadingTheRest)
+{
+    // A start that ends at once (a first start with "/EXIT") waits for the plugin in hand only.
+    for (int i = 0; i < 3; ++i) {
+        const engine::TGStreamerStart start;
+    }
+    EXPECT_TRUE(engine::MakeElement(QStringLiteral("queue")));
+}
