@@ -283,6 +283,8 @@ bool TMyDirectShowPlayer::BuildPipeline(const QByteArray &uri, bool videoOff, bo
     d->openError = false;
     d->openErrorFromVideoSink = false;
     d->seekPending = false;
+    d->pipelineRate = 1.0;
+    d->atStart = true;
     d->lastPosition = 0;
     d->quality.Reset();
     return true;
@@ -413,6 +415,7 @@ void TMyDirectShowPlayer::Play()
     m_closing = false;
     if (d->pipeline) {
         if (gst_element_set_state(d->Pipe(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+            d->atStart = false;
             m_logicalState = psRunning;
             Fire(OnMediaPlay);
         }
@@ -440,7 +443,9 @@ bool TMyDirectShowPlayer::Replay()
     if (!IsOpen())
         return false;
     m_logicalState = psStopped;
-    if (SeekTo(0, m_rate))
+    // A media just opened stands at its start at the right rate: seeking there would only
+    // preroll its first picture again before it plays.
+    if (!(d->atStart && d->pipelineRate == m_rate) && SeekTo(0, m_rate))
         ReportSeeked(0);
     Play();
     return true;
@@ -597,6 +602,8 @@ bool TMyDirectShowPlayer::SeekTo(double seconds, double rate)
     else
         ok = gst_element_seek(d->Pipe(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_SET, t);
     if (ok) {
+        d->pipelineRate = rate;
+        d->atStart = t == 0 && rate > 0;
         d->seekPending = true;
         d->seekTarget = seconds;
         d->lastPosition = seconds;
@@ -625,8 +632,9 @@ void TMyDirectShowPlayer::SetRate(double rate)
         rate = 1.0;
     if (RoundHalfAway(rate * 100) < 0 && !(SeekingCaps() & kCanSeekBackwards))
         rate = 1.0;
-    // The rate takes effect through a seek to where playback is now.
-    if (SeekTo(Position(), rate))
+    // The rate takes effect through a seek to where playback is now. A pipeline already at that
+    // rate needs none: a freshly opened one would only preroll its first picture again.
+    if (rate == d->pipelineRate || SeekTo(Position(), rate))
         m_rate = rate;
 }
 
@@ -708,6 +716,7 @@ bool TMyDirectShowPlayer::StepFrames(int n)
         GstEvent *step = gst_event_new_step(GST_FORMAT_BUFFERS, guint64(n), 1.0, TRUE, FALSE);
         if (!gst_element_send_event(d->Pipe(), step))
             return false;
+        d->atStart = false;
         d->seekPending = true;
         d->seekTarget = target;
         ReportSeeked(target);

@@ -39,6 +39,8 @@ struct TMyDirectShowPlayer::Impl {
     // A flushing seek or step in flight: the position reads as its target until it settles.
     bool seekPending = false;
     double seekTarget = 0;
+    double pipelineRate = 1.0;  // the rate the pipeline plays at: a new one plays at normal speed
+    bool atStart = false;       // opened, and not played, stepped or moved since: it stands at 0
     double lastPosition = 0;
 
     engine::TVideoQuality quality;

@@ -570,6 +570,20 @@ TEST_F(PlayerTest, JumpsOfThePositionAreReportedAndNothingElse)
     EXPECT_DOUBLE_EQ(jumps[3], 0.0);
 }
 
+// The window applies its rate and the opener plays from the start on every opening; a file just
+// opened already stands there at normal speed, so neither makes it preroll its first picture again.
+TEST_F(PlayerTest, PlayingAFileJustOpenedSeeksNowhere)
+{
+    QList<double> jumps;
+    player->OnSeeked = [&](TMyDirectShowPlayer *, double seconds) { jumps << seconds; };
+    ASSERT_TRUE(player->Open(Fixture(QStringLiteral("v25.avi"))));
+    player->SetRate(1.0);
+    ASSERT_TRUE(player->Replay());
+    ASSERT_TRUE(WaitEvent(QStringLiteral("Start")));
+    EXPECT_TRUE(jumps.isEmpty());
+    EXPECT_LT(player->Position(), 1.0);
+}
+
 TEST_F(PlayerTest, TheCoverPictureOfTheTagsComesWithTheFile)
 {
     QImage picture(8, 8, QImage::Format_RGB32);
