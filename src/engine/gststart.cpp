@@ -11,12 +11,12 @@ QList<const char *> WarmPluginNames()
     // Every opening: the playback bins, file source and queues, type finding, the video
     // output's scaling and conversion (one plugin or two, by GStreamer's version), the X video
     // sinks, our audio bin and its output, the playback bins' own video filters; then MP3 with
-    // ID3 tags, MP4/MOV, Matroska, ASF and their parsers.
+    // ID3 tags and its decoder, MP4/MOV, Matroska, ASF and their parsers.
     return {"playback",     "coreelements", "typefindfunctions", "videoconvertscale", "videoconvert",
             "videoscale",   "ximagesink",   "xvimagesink",       "audioconvert",      "volume",
             "audiofx",      "audioresample", "autodetect",       "pulseaudio",        "videofilter",
-            "deinterlace",  "id3demux",     "audioparsers",      "isomp4",            "matroska",
-            "asf",          "videoparsersbad"};
+            "deinterlace",  "id3demux",     "audioparsers",      "mpg123",            "isomp4",
+            "matroska",     "asf",          "videoparsersbad"};
 }
 
 namespace {

@@ -41,6 +41,23 @@ GstRef<GstElementFactory> FactoryByExactName(const QByteArray &name)
     return GstRef<GstElementFactory>::Adopt(gst_element_factory_find(name.constData()));
 }
 
+// Decoders preferred over others of the same rank: mpg123's MP3 decoder decodes as well as
+// libav's, and is a small library, where libav's would load all of libav before the first MP3
+// plays. Our process only; the registry on disk is not touched.
+const char *const kPreferredDecoders[] = {"mpg123audiodec"};
+
+void PreferDecoders()
+{
+    for (const char *name : kPreferredDecoders) {
+        GstPluginFeature *feature = gst_registry_lookup_feature(gst_registry_get(), name);
+        if (!feature)
+            continue;  // not installed here
+        if (gst_plugin_feature_get_rank(feature) < GST_RANK_MARGINAL + 1)
+            gst_plugin_feature_set_rank(feature, GST_RANK_MARGINAL + 1);
+        gst_object_unref(feature);
+    }
+}
+
 } // namespace
 
 bool EnsureGStreamer()
@@ -52,6 +69,8 @@ bool EnsureGStreamer()
         ok = gst_init_check(nullptr, nullptr, &error);
         if (error)
             g_error_free(error);
+        if (ok)
+            PreferDecoders();
     });
     return ok;
 }

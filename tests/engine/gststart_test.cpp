@@ -79,3 +79,26 @@ TEST(GStreamerStart, DroppedAtOnceEndsWithoutLoadingTheRest)
     }
     EXPECT_TRUE(engine::MakeElement(QStringLiteral("queue")));
 }
+
+// The decoder the playback bins pick for MP3: the first of the audio decoders that take it, by
+// rank and then by name, as they sort them. mpg123's, where it is installed, so that the first MP3
+// does not load libav.
+TEST(GStreamerStart, Mp3DecodesThroughMpg123WhereItIsInstalled)
+{
+    ASSERT_TRUE(engine::EnsureGStreamer());
+    GstElementFactory *mpg123 = gst_element_factory_find("mpg123audiodec");
+    if (!mpg123)
+        GTEST_SKIP() << "no mpg123 decoder here";
+    gst_object_unref(mpg123);
+    GList *decoders = gst_element_factory_list_get_elements(
+        GST_ELEMENT_FACTORY_TYPE_DECODER | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO, GST_RANK_MARGINAL);
+    GstCaps *mp3 = gst_caps_from_string("audio/mpeg, mpegversion=(int)1, layer=(int)3, rate=(int)44100, "
+                                        "channels=(int)2, parsed=(boolean)true");
+    GList *takers = gst_element_factory_list_filter(decoders, mp3, GST_PAD_SINK, FALSE);
+    takers = g_list_sort(takers, gst_plugin_feature_rank_compare_func);
+    ASSERT_NE(takers, nullptr);
+    EXPECT_STREQ(GST_OBJECT_NAME(takers->data), "mpg123audiodec");
+    gst_plugin_feature_list_free(takers);
+    gst_plugin_feature_list_free(decoders);
+    gst_caps_unref(mp3);
+}
