@@ -34,46 +34,13 @@ gst-launch-1.0 -q videotestsrc num-buffers=$frames pattern=smpte horizontal-spee
     { echo "cannot make the clip" >&2; exit 2; }
 
 # Private memory of a running process in MB.
-uss_of() {
+measure() {
     awk '/^Private_(Clean|Dirty):/ {kb += $2} END {printf "%.1f\n", kb / 1024}' "/proc/$1/smaps_rollup"
 }
 
-sample_tavio() {
-    local home runtime pid uss
-    home=$(mktemp -d "$work/home.XXXXXX")
-    runtime=$(mktemp -d "$work/run.XXXXXX")
-    chmod 700 "$runtime"
-    TAVIO_HOME=$home XDG_RUNTIME_DIR=$runtime "$tavio" "$clip" >/dev/null 2>&1 &
-    pid=$!
-    sleep "$seconds"
-    uss=$(uss_of $pid)
-    TAVIO_HOME=$home XDG_RUNTIME_DIR=$runtime timeout 10 "$tavio" /EXIT >/dev/null 2>&1
-    wait $pid 2>/dev/null
-    echo "$uss"
-}
-
-sample_gst() {
-    local pid uss
-    gst-launch-1.0 -q filesrc location="$clip" ! qtdemux ! h264parse ! avdec_h264 ! videoscale ! \
-        video/x-raw,width=640,height=360 ! videoconvert ! ximagesink >/dev/null 2>&1 &
-    pid=$!
-    sleep "$seconds"
-    uss=$(uss_of $pid)
-    kill $pid 2>/dev/null
-    wait $pid 2>/dev/null
-    echo "$uss"
-}
-
-median() { sort -n | awk '{a[NR]=$1} END {if (NR%2) {print a[(NR+1)/2]} else {print (a[NR/2]+a[NR/2+1])/2}}'; }
-
-: >"$work/tavio"
-: >"$work/gst"
-for _ in $(seq "$runs"); do
-    sample_tavio >>"$work/tavio"
-    sample_gst >>"$work/gst"
-done
-t=$(median <"$work/tavio")
-g=$(median <"$work/gst")
+# shellcheck source=bench/sidebyside.sh
+source "$(dirname "$0")/sidebyside.sh"
+side_by_side "$runs"
 echo "tavio      $t MB private after ${seconds} s (runs: $(tr '\n' ' ' <"$work/tavio"))"
 echo "yardstick  $g MB private after ${seconds} s (runs: $(tr '\n' ' ' <"$work/gst"))"
 awk -v t="$t" -v g="$g" 'BEGIN {printf "tavio - yardstick  %.1f MB (target: tavio at most 106 MB)\n", t - g}'

@@ -30,44 +30,11 @@ gst-launch-1.0 -q videotestsrc num-buffers=$frames pattern=smpte ! \
 
 tick=$(getconf CLK_TCK)
 # CPU seconds of a running process.
-cpu_of() { awk -v t="$tick" '{printf "%.2f\n", ($14 + $15) / t}' "/proc/$1/stat"; }
+measure() { awk -v t="$tick" '{printf "%.2f\n", ($14 + $15) / t}' "/proc/$1/stat"; }
 
-sample_tavio() {
-    local home runtime pid cpu
-    home=$(mktemp -d "$work/home.XXXXXX")
-    runtime=$(mktemp -d "$work/run.XXXXXX")
-    chmod 700 "$runtime"
-    TAVIO_HOME=$home XDG_RUNTIME_DIR=$runtime "$tavio" "$clip" >/dev/null 2>&1 &
-    pid=$!
-    sleep "$seconds"
-    cpu=$(cpu_of $pid)
-    TAVIO_HOME=$home XDG_RUNTIME_DIR=$runtime timeout 10 "$tavio" /EXIT >/dev/null 2>&1
-    wait $pid 2>/dev/null
-    echo "$cpu"
-}
-
-sample_gst() {
-    local pid cpu
-    gst-launch-1.0 -q filesrc location="$clip" ! qtdemux ! h264parse ! avdec_h264 ! videoscale ! \
-        video/x-raw,width=640,height=360 ! videoconvert ! ximagesink >/dev/null 2>&1 &
-    pid=$!
-    sleep "$seconds"
-    cpu=$(cpu_of $pid)
-    kill $pid 2>/dev/null
-    wait $pid 2>/dev/null
-    echo "$cpu"
-}
-
-median() { sort -n | awk '{a[NR]=$1} END {if (NR%2) {print a[(NR+1)/2]} else {print (a[NR/2]+a[NR/2+1])/2}}'; }
-
-: >"$work/tavio"
-: >"$work/gst"
-for _ in $(seq "$runs"); do
-    sample_tavio >>"$work/tavio"
-    sample_gst >>"$work/gst"
-done
-t=$(median <"$work/tavio")
-g=$(median <"$work/gst")
+# shellcheck source=bench/sidebyside.sh
+source "$(dirname "$0")/sidebyside.sh"
+side_by_side "$runs"
 echo "tavio      $t CPU-s over ${seconds} s (runs: $(tr '\n' ' ' <"$work/tavio"))"
 echo "yardstick  $g CPU-s over ${seconds} s (runs: $(tr '\n' ' ' <"$work/gst"))"
 awk -v t="$t" -v g="$g" 'BEGIN {printf "ratio      %.2f\n", t / g}'

@@ -8,8 +8,8 @@ namespace {
 
 void OnElementSetup(GstElement *, GstElement *element, gpointer)
 {
-    GParamSpec *spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
-    if (!spec || spec->value_type != G_TYPE_INT)
+    GParamSpec *param = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
+    if (!param || param->value_type != G_TYPE_INT)
         return;
     int setting = 0;
     g_object_get(element, "max-threads", &setting, nullptr);
