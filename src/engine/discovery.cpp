@@ -1,10 +1,10 @@
 #include "engine/discovery.h"
 
 #include "engine/gstsupport.h"
+#include "engine/pipelinefacts.h"
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 
 namespace engine {
@@ -16,52 +16,6 @@ constexpr guint kWatchIntervalMs = 100;
 struct DiscovererDeleter {
     void operator()(GstDiscoverer *d) const { g_object_unref(d); }
 };
-
-// True when a demuxer has stopped working without having found a single stream. While the
-// decoding bin tries an element it swallows that element's errors, and when the demuxer fails in
-// that moment (a file cut off before its index does so at once) nothing else ever tells: the
-// discoverer would wait out its whole limit for streams that cannot come.
-bool DemuxerGaveUp(GstElement *pipeline)
-{
-    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(pipeline));
-    GValue item = G_VALUE_INIT;
-    bool gaveUp = false;
-    bool done = false;
-    while (!done && !gaveUp) {
-        switch (gst_iterator_next(it, &item)) {
-        case GST_ITERATOR_OK: {
-            auto *element = GST_ELEMENT(g_value_get_object(&item));
-            GstElementFactory *factory = gst_element_get_factory(element);
-            const char *klass =
-                factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
-            if (klass && std::strstr(klass, "Demux")) {
-                GST_OBJECT_LOCK(element);
-                if (element->numsrcpads == 0) {
-                    for (GList *l = element->sinkpads; l && !gaveUp; l = l->next) {
-                        auto *pad = GST_PAD(l->data);
-                        GST_OBJECT_LOCK(pad);
-                        GstTask *task = GST_PAD_TASK(pad);
-                        gaveUp = task && gst_task_get_state(task) == GST_TASK_PAUSED;
-                        GST_OBJECT_UNLOCK(pad);
-                    }
-                }
-                GST_OBJECT_UNLOCK(element);
-            }
-            g_value_reset(&item);
-            break;
-        }
-        case GST_ITERATOR_RESYNC:
-            gst_iterator_resync(it);
-            break;
-        default:
-            done = true;
-            break;
-        }
-    }
-    g_value_unset(&item);
-    gst_iterator_free(it);
-    return gaveUp;
-}
 
 // One discovery on a main context of its own, so that any thread can run one.
 struct DiscoveryRun {
@@ -113,7 +67,10 @@ struct DiscoveryRun {
                 pipeline = GST_ELEMENT(gst_object_ref(run->pipeline));
         }
         if (pipeline) {
-            const bool gaveUp = DemuxerGaveUp(pipeline);
+            // While the decoding bin tries an element it swallows that element's errors; a demuxer
+            // that fails then (a file cut off before its index does so at once) stops without a
+            // stream and nothing ever tells, so the whole limit would be waited out.
+            const bool gaveUp = HasStalledDemuxer(pipeline);
             gst_object_unref(pipeline);
             if (gaveUp) {
                 run->gaveUp = true;

@@ -164,8 +164,11 @@ bool HasStalledDemuxer(GstElement *bin)
         if (klass && strstr(klass, "Demux") && element->numsrcpads == 0) {
             GST_OBJECT_LOCK(element);
             for (GList *l = element->sinkpads; l && !stalled; l = l->next) {
-                GstTask *task = GST_PAD_TASK(GST_PAD(l->data));
+                auto *pad = GST_PAD(l->data);
+                GST_OBJECT_LOCK(pad);
+                GstTask *task = GST_PAD_TASK(pad);
                 stalled = task && gst_task_get_state(task) == GST_TASK_PAUSED;
+                GST_OBJECT_UNLOCK(pad);
             }
             GST_OBJECT_UNLOCK(element);
         }
