@@ -178,6 +178,21 @@ protected:
         EXPECT_TRUE(platform::DeliverPanelText(m_panel, QStringLiteral("/TESTTITLE")));
         return LastLine(QStringLiteral("title")).value(1);
     }
+    // Waits until the player plays the file again and checks that it went on from the second it
+    // had reached (before), not from the start.
+    void ExpectPlaysOnFrom(const QString &path, int before)
+    {
+        QStringList now;
+        ASSERT_TRUE(WaitServingPanels(
+            [&] {
+                now = State();
+                return now.value(6) == path && now.value(5).toInt() >= before;
+            },
+            kLoadedWaitMs))
+            << now.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(now.value(1), QStringLiteral("0"));
+        EXPECT_LE(now.value(5).toInt(), before + 3);
+    }
     bool Notice(const char *word, const QString &path)
     {
         return platform::DeliverPanelText(m_panel, PropertyWriteNotice(QString::fromLatin1(word), path));
@@ -250,20 +265,11 @@ TEST_F(PropertyWriteProcessTest, PlayerLetsGoOfItsFileForTheWriteAndPlaysOnFromI
     const QString copy = m_files.Write(QStringLiteral(".歌 one.mp3.new"), WithTitle(audio, QStringLiteral("新しい題 ✓")));
     ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(song).constData()), 0);
     ASSERT_TRUE(Notice("PROPERTY_ONENDWRITE", link));
-    QStringList now;
-    ASSERT_TRUE(WaitServingPanels(
-        [&] {
-            now = State();
-            return now.value(6) == song && now.value(5).toInt() >= before;
-        },
-        kLoadedWaitMs))
-        << now.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(now.value(1), QStringLiteral("0"));
-    EXPECT_LE(now.value(5).toInt(), before + 3);  // from where it was, not from the start
+    ExpectPlaysOnFrom(song, before);
     EXPECT_EQ(ShownTitle(), QStringLiteral("新しい題 ✓"));
 
     // A cancelled write is taken up the same way, and only once.
-    const int again = now.value(5).toInt();
+    const int again = State().value(5).toInt();
     ASSERT_TRUE(Notice("PROPERTY_ONSTARTWRITE", song));
     EXPECT_EQ(DescriptorsOf(m_player.processId(), IdentityOf(song)), 0);
     ASSERT_TRUE(Notice("PROPERTY_ONCANCELWRITE", song));
@@ -354,15 +360,7 @@ TEST_F(PropertyWriteProcessTest, PropertyWindowWritesTheFileAPlayerPlaysAndThePl
     EXPECT_EQ(listener.words, (QStringList{QStringLiteral("STARTWRITE"), QStringLiteral("ENDWRITE")}));
     EXPECT_EQ(TitleOf(song), title);
 
-    QStringList now;
-    ASSERT_TRUE(WaitServingPanels(
-        [&] {
-            now = State();
-            return now.value(6) == song && now.value(5).toInt() >= before;
-        },
-        kLoadedWaitMs))
-        << now.join(QLatin1Char('|')).toStdString();
-    EXPECT_LE(now.value(5).toInt(), before + 3);  // from where it was, not from the start
+    ExpectPlaysOnFrom(song, before);
     EXPECT_EQ(ShownTitle(), title);
     EXPECT_GT(DescriptorsOf(m_player.processId(), IdentityOf(song)), 0);  // it holds the written file now
     EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(QLatin1Char('\n')).toStdString();
