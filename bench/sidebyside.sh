@@ -1,8 +1,24 @@
 # Sourced by the benchmark scripts that play "$clip" in tavio and, as the yardstick, in
 # GStreamer's own scale-then-convert pipeline into ximagesink at 640x360, one after the other:
-# each sample plays for $seconds and prints what the caller's `measure PID` reads then.
-# side_by_side RUNS fills $work/tavio and $work/gst with the samples and sets $t and $g to their
-# medians. Needs $work and DISPLAY (privatedisplay.sh), $tavio, $clip and $seconds.
+# each sample plays for $seconds and prints what the caller's `measure PID` reads then, or with
+# $settle seconds set, how much that reading grew over the $seconds after the first $settle
+# (start-up left out). side_by_side RUNS fills $work/tavio and $work/gst with the samples and
+# sets $t and $g to their medians. Needs $work and DISPLAY (privatedisplay.sh), $tavio, $clip
+# and $seconds.
+
+reading() {
+    local first last
+    if [ "${settle:-0}" -gt 0 ]; then
+        sleep "$settle"
+        first=$(measure "$1")
+        sleep "$seconds"
+        last=$(measure "$1")
+        awk -v a="$first" -v b="$last" 'BEGIN {printf "%.2f\n", b - a}'
+    else
+        sleep "$seconds"
+        measure "$1"
+    fi
+}
 
 sample_tavio() {
     local home runtime pid value
@@ -11,8 +27,7 @@ sample_tavio() {
     chmod 700 "$runtime"
     TAVIO_HOME=$home XDG_RUNTIME_DIR=$runtime "$tavio" "$clip" >/dev/null 2>&1 &
     pid=$!
-    sleep "$seconds"
-    value=$(measure $pid)
+    value=$(reading $pid)
     TAVIO_HOME=$home XDG_RUNTIME_DIR=$runtime timeout 10 "$tavio" /EXIT >/dev/null 2>&1
     wait $pid 2>/dev/null
     echo "$value"
@@ -23,8 +38,7 @@ sample_gst() {
     gst-launch-1.0 -q filesrc location="$clip" ! qtdemux ! h264parse ! avdec_h264 ! videoscale ! \
         video/x-raw,width=640,height=360 ! videoconvert ! ximagesink >/dev/null 2>&1 &
     pid=$!
-    sleep "$seconds"
-    value=$(measure $pid)
+    value=$(reading $pid)
     kill $pid 2>/dev/null
     wait $pid 2>/dev/null
     echo "$value"

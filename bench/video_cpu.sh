@@ -5,9 +5,10 @@
 #
 #   bench/video_cpu.sh <build folder> [seconds] [runs]
 #
-# Each run plays for the given seconds (20 by default) and reads the process's user + system
-# time from /proc; tavio and the yardstick take turns. Prints the median CPU seconds of each
-# and their ratio (target: at most 1.05).
+# Each run lets the player start and settle for 3 s, then reads how much user + system time
+# (from /proc) the process spends playing over the given seconds (20 by default); tavio and the
+# yardstick take turns. Prints the median CPU seconds of each and their ratio (target: at most
+# 1.05).
 set -u
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
     exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
@@ -23,7 +24,8 @@ bench_name=videocpu
 source "$(dirname "$0")/privatedisplay.sh"
 
 clip=$work/clip.mp4
-frames=$(( (seconds + 5) * 30 ))
+settle=3
+frames=$(( (seconds + settle + 5) * 30 ))
 gst-launch-1.0 -q videotestsrc num-buffers=$frames pattern=smpte ! \
     video/x-raw,width=1920,height=1080,framerate=30/1 ! x264enc speed-preset=ultrafast ! h264parse ! \
     mp4mux ! filesink location="$clip" || { echo "cannot make the clip" >&2; exit 2; }
