@@ -9,6 +9,7 @@
 #include "widgets/heldmodifiers.h"
 #include "widgets/mytrackbar.h"
 #include "widgets/versioninfo.h"
+#include "widgets/windowcommand.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -150,14 +151,8 @@ void TApp_TOOLBmpCaptureEx::CreateCommands()
 {
     auto *rates = new QActionGroup(this);
     for (const auto &c : kCommands) {
-        auto *a = new QAction(S(c.caption), this);
-        a->setObjectName(S(c.name));
-        a->setStatusTip(S(c.hint));
-        a->setToolTip(S(c.hint));
-        a->setCheckable(c.checkable);
+        QAction *a = NewWindowCommand(this, c.name, c.caption, c.hint, c.shortcut, c.checkable);
         a->setChecked(c.checked);
-        if (c.shortcut)
-            a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
         if (QStringView(a->objectName()).startsWith(u"Action_PlayRate_"))
             rates->addAction(a);
         m_commands.insert(a->objectName().toLower(), a);

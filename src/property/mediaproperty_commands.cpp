@@ -14,6 +14,7 @@
 #include "widgets/mymessagepanel.h"
 #include "widgets/paneltexts.h"
 #include "widgets/versioninfo.h"
+#include "widgets/windowcommand.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -146,14 +147,8 @@ void TApp_MediaProperty::Execute(QStringView name)
 void TApp_MediaProperty::CreateCommands()
 {
     for (const TPropertyCommand &c : kCommands) {
-        auto *a = new QAction(c.caption.toString(), this);
-        a->setObjectName(c.name.toString());
-        a->setStatusTip(c.hint.toString());
-        a->setToolTip(c.hint.toString());
-        a->setCheckable(c.checkable);
+        QAction *a = NewWindowCommand(this, c.name, c.caption, c.hint, c.key, c.checkable);
         a->setEnabled(c.enabled);
-        if (c.key)
-            a->setShortcut(QKeySequence(QString::fromLatin1(c.key)));
         a->setShortcutContext(Qt::WindowShortcut);
         const QString key = a->objectName().toLower();
         m_commands.insert(key, a);
