@@ -17,9 +17,6 @@
 # Prints the medians, and the difference between the first picture and the empty window (the
 # figure the start-up work is about: at most 60 ms).
 set -u
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
-    exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
-fi
 build=${1:?build folder}
 runs=${2:-11}
 bare=$build/bench/bare_window

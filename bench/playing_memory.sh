@@ -11,9 +11,6 @@
 # reference frames (what the decoder has to keep), 8 Mbit/s. Prints the medians and their
 # difference (target: tavio at most 106 MB).
 set -u
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
-    exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
-fi
 build=${1:?build folder}
 seconds=${2:-10}
 runs=${3:-3}

@@ -1,6 +1,9 @@
-# Sourced by the benchmark scripts: a work folder and a private Xvfb display of their own, both
-# gone when the script ends. Sets $work and exports DISPLAY. The caller re-runs itself inside a
-# private message bus first (see the scripts).
+# Sourced by the benchmark scripts (without arguments, so "$@" is the script's): the script runs
+# again inside a private message bus, then gets a work folder and a private Xvfb display of its
+# own, both gone when it ends. Sets $work and exports DISPLAY.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
+fi
 work=$(mktemp -d "/tmp/tavio-${bench_name:-bench}.XXXXXX")
 xvfb_pid=
 cleanup() {

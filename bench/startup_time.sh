@@ -16,9 +16,6 @@
 # toolkit talks to at start (without one it tries to launch one); without one the script runs
 # itself inside a private bus.
 set -u
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
-    exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
-fi
 build=${1:?build folder}
 runs=${2:-15}
 bare=$build/bench/bare_window

@@ -10,9 +10,6 @@
 # yardstick take turns. Prints the median CPU seconds of each and their ratio (target: at most
 # 1.05).
 set -u
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
-    exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
-fi
 build=${1:?build folder}
 seconds=${2:-20}
 runs=${3:-3}
