@@ -111,6 +111,8 @@ void TMyDirectShowPlayer::AttachWindowSink(GstElement *videoSink)
         g_object_set(videoSink, "force-aspect-ratio", gboolean(d->sinkKeepsAspect && m_keepAspect), nullptr);
     LayoutVideoWindow();
     gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(videoSink), guintptr(m_videoWindow->winId()));
+    // The window's expose events reach the sink through eventFilter (ChooseVideoSink has turned
+    // the sink's own watch off).
     gst_video_overlay_handle_events(GST_VIDEO_OVERLAY(videoSink), FALSE);
     d->windowSink = true;
 }

@@ -19,6 +19,14 @@ TVideoSinkChoice ChooseVideoSink(const QString &rendererAlias, bool plainOnly,
         ElementRef sink = MakeElement(name);
         if (!sink)
             continue;
+        // The X sinks watch their window's events from a thread of their own that wakes twenty
+        // times a second, and each stop of the sink waits for its next turn: up to 50 ms at this
+        // trial, at each change of file, and at the opening of each file without video (playbin
+        // stops the unused video sink while it prerolls). The player passes the window's expose
+        // events on itself, and wants none of the others.
+        for (const char *property : {"handle-expose", "handle-events"})
+            if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink.get()), property))
+                g_object_set(sink.get(), property, FALSE, nullptr);
         const bool opens = gst_element_set_state(sink.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
         gst_element_set_state(sink.get(), GST_STATE_NULL);
         if (!opens) {

@@ -18,6 +18,7 @@ struct TVideoSinkChoice {
 // The first sink that opens of those the renderer's alias stands for ("Video Renderer",
 // "Overlay Mixer", ...), with ximagesink last, or ximagesink alone when plainOnly. Sinks that
 // cannot draw into a window of ours (glimagesink) or cannot open are passed over and logged.
+// The sink's own watch of its window's events is off: the owner passes the expose events on.
 TVideoSinkChoice ChooseVideoSink(const QString &rendererAlias, bool plainOnly,
                                  const std::function<void(const QString &line)> &log);
 
