@@ -1,5 +1,6 @@
 #include "shell/startupstamp.h"
 
+#include "engine/dsplayer.h"
 #include "engine/playersignals.h"
 
 #include <QCoreApplication>
@@ -71,8 +72,13 @@ void StampFirstPicture(TMyDSPlayer *player)
     if (file.isEmpty() || !EndsAtPicture() || !player)
         return;
     TMyPlayerSignals *events = TMyPlayerSignals::Of(player);
-    QObject::connect(events, &TMyPlayerSignals::mediaStarted, events, [file] {
+    const auto stamp = [file] {
         AppendNow(file);
         ::_exit(0);
+    };
+    QObject::connect(events, &TMyPlayerSignals::mediaOpened, events, [player, stamp] {
+        if (player->HasVideo())
+            stamp();
     });
+    QObject::connect(events, &TMyPlayerSignals::mediaStarted, events, stamp);
 }
