@@ -2,8 +2,11 @@
 
 #include "engine/timetexts.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 
 namespace engine {
 
@@ -11,6 +14,31 @@ namespace {
 
 constexpr char kVolumeName[] = "tavio-volume";
 constexpr char kBalanceName[] = "tavio-balance";
+
+constexpr auto kRememberedOutputLife = std::chrono::seconds(5);
+
+struct RememberedOutput {
+    std::mutex mutex;
+    QString factory;
+    std::chrono::steady_clock::time_point found;
+};
+
+RememberedOutput &Remembered()
+{
+    static RememberedOutput remembered;
+    return remembered;
+}
+
+// The remembered default output, once, while it is fresh.
+QString TakeRememberedOutput()
+{
+    RememberedOutput &r = Remembered();
+    const std::lock_guard lock(r.mutex);
+    QString factory = std::exchange(r.factory, QString());
+    if (std::chrono::steady_clock::now() - r.found > kRememberedOutputLife)
+        return {};
+    return factory;
+}
 
 // Sets a property of the named element inside the bin.
 template <typename T>
@@ -32,9 +60,17 @@ ElementRef MakeAudioBin(int volume, int balance, const QString &sinkDescription,
             *error = QStringLiteral("GStreamer is missing");
         return {};
     }
-    const QString output = sinkDescription.isEmpty()
+    QString output = sinkDescription.isEmpty()
         ? ElementAliasTargets(QStringLiteral("Default DirectSound Device")).value(0, QStringLiteral("autoaudiosink"))
         : sinkDescription;
+    if (output == QLatin1String("autoaudiosink")) {
+        // autoaudiosink's own stand-in when nothing plays keeps time the same way.
+        const QString found = TakeRememberedOutput();
+        if (found == QLatin1String("fakesink"))
+            output = QStringLiteral("fakesink sync=true");
+        else if (!found.isEmpty())
+            output = found;
+    }
     const QString description = QStringLiteral("audioconvert ! volume name=%1 ! audiopanorama method=simple name=%2 ! "
                                                "audioconvert ! audioresample ! %3")
                                     .arg(QLatin1String(kVolumeName), QLatin1String(kBalanceName), output);
@@ -49,6 +85,14 @@ ElementRef MakeAudioBin(int volume, int balance, const QString &sinkDescription,
     SetAudioVolume(audio.get(), volume);
     SetAudioBalance(audio.get(), balance);
     return audio;
+}
+
+void RememberDefaultAudioOutput(const QString &factory)
+{
+    RememberedOutput &r = Remembered();
+    const std::lock_guard lock(r.mutex);
+    r.factory = factory;
+    r.found = std::chrono::steady_clock::now();
 }
 
 void SetAudioVolume(GstElement *audioBin, int volume)

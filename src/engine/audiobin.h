@@ -16,6 +16,13 @@ namespace engine {
 // cannot be built.
 ElementRef MakeAudioBin(int volume, int balance, const QString &sinkDescription, QString *error = nullptr);
 
+// The output the system's default settles on here (autoaudiosink's choice: its factory name,
+// "fakesink" when no output works), found at start-up before the first opening. The next audio
+// bin made for the default output within a few seconds takes it at once instead of trying the
+// outputs one by one again (a quarter of the first opening's time on a machine without sound,
+// and the program loader's lock while the decoders' plugin loads); later ones try them again.
+void RememberDefaultAudioOutput(const QString &factory);
+
 // Volume 0..100 as hundredths of a decibel on the natural-log curve: 50 is -6.93 dB, 10 is
 // -23.03 dB; 0 is silence.
 void SetAudioVolume(GstElement *audioBin, int volume);

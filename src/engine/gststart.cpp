@@ -1,8 +1,16 @@
 #include "engine/gststart.h"
 
+#include "engine/audiobin.h"
 #include "engine/gstsupport.h"
+#include "tags/playlistfiles.h"
+
+#include <QFileInfo>
 
 #include <gst/gst.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace engine {
 
@@ -19,7 +27,77 @@ QList<const char *> WarmPluginNames()
             "matroska",     "asf",          "videoparsersbad"};
 }
 
+QList<const char *> DecoderPluginNames() { return {"libav"}; }
+
+bool NeedsDecoderPlugin(const QString &path)
+{
+    // MPEG audio (mpg123), FLAC, Ogg Vorbis and Opus, Speex, WAV and AIFF.
+    static const QStringList ownDecoders{
+        QStringLiteral("mp3"),  QStringLiteral("mp2"), QStringLiteral("mp1"),  QStringLiteral("mpa"),
+        QStringLiteral("mpga"), QStringLiteral("flac"), QStringLiteral("ogg"), QStringLiteral("oga"),
+        QStringLiteral("opus"), QStringLiteral("spx"), QStringLiteral("wav"),  QStringLiteral("aif"),
+        QStringLiteral("aiff")};
+    const QFileInfo file(path);
+    return file.isFile() && !IsPlaylistFile(file.fileName()) && !ownDecoders.contains(file.suffix().toLower());
+}
+
 namespace {
+
+// A film's opening: the demuxer's, the queues' of the audio and the video, the outputs' queues.
+constexpr int kStreamingThreads = 6;
+
+// Finds the audio output that works here the way an opening does (autoaudiosink tries the
+// outputs in turn) and remembers it for the first opening, which then need not try them again.
+void ProbeAudioOutput()
+{
+    GstElement *sink = gst_element_factory_make("autoaudiosink", nullptr);
+    if (!sink)
+        return;
+    gst_object_ref_sink(sink);
+    if (gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+        GstIterator *children = gst_bin_iterate_elements(GST_BIN(sink));
+        GValue child = G_VALUE_INIT;
+        if (gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
+            if (GstElementFactory *factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&child))))
+                RememberDefaultAudioOutput(QString::fromUtf8(GST_OBJECT_NAME(factory)));
+            g_value_unset(&child);
+        }
+        gst_iterator_free(children);
+    }
+    gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_unref(sink);
+}
+
+// A new thread needs the program loader's TLS lock, which loading the decoders' plugin holds
+// for most of its time: an opening started meanwhile waited for it at its first streaming
+// thread. GStreamer takes its streaming threads from GLib's shared pool, which keeps threads
+// that have finished their work for a while: these are made now, before the plugin.
+void PrepareStreamingThreads(int count)
+{
+    struct Latch {
+        std::mutex mutex;
+        std::condition_variable cv;
+        int started = 0;
+        int count = 0;
+    } latch;
+    latch.count = count;
+    // Each waits for all to have started, so that they are as many threads.
+    const GFunc wait = [](gpointer, gpointer data) {
+        auto *l = static_cast<Latch *>(data);
+        std::unique_lock lock(l->mutex);
+        ++l->started;
+        l->cv.notify_all();
+        l->cv.wait_for(lock, std::chrono::milliseconds(200), [l] { return l->started >= l->count; });
+    };
+    if (g_thread_pool_get_max_unused_threads() < count)
+        g_thread_pool_set_max_unused_threads(count);
+    GThreadPool *pool = g_thread_pool_new(wait, &latch, count, FALSE, nullptr);
+    if (!pool)
+        return;
+    for (int i = 0; i < count; ++i)
+        g_thread_pool_push(pool, GINT_TO_POINTER(i + 1), nullptr);
+    g_thread_pool_free(pool, FALSE, TRUE);  // waits for the work; the threads stay unused
+}
 
 void LoadPlugin(const char *name)
 {
@@ -33,13 +111,24 @@ void LoadPlugin(const char *name)
 
 } // namespace
 
-TGStreamerStart::TGStreamerStart()
-    : m_worker([this] {
+TGStreamerStart::TGStreamerStart(TFirstOpening first)
+    : m_worker([this, first] {
           if (!EnsureGStreamer())
               return;
           for (const char *name : WarmPluginNames()) {
               if (m_stop.load())
-                  break;
+                  return;
+              LoadPlugin(name);
+          }
+          if (!first.any || m_stop.load())
+              return;
+          ProbeAudioOutput();
+          if (!first.needsDecoders)
+              return;
+          PrepareStreamingThreads(kStreamingThreads);
+          for (const char *name : DecoderPluginNames()) {
+              if (m_stop.load())
+                  return;
               LoadPlugin(name);
           }
       })

@@ -4,18 +4,28 @@
 // on a worker thread of its own, beside the window's creation.
 
 #include <QList>
+#include <QString>
 
 #include <atomic>
 #include <thread>
 
 namespace engine {
 
+// What the program's first opening will need, as far as its command line tells.
+struct TFirstOpening {
+    bool any = false;            // something is to be opened
+    bool needsDecoders = false;  // a file for the decoders' plugin
+};
+
 class TGStreamerStart {
 public:
     // Starts the worker: EnsureGStreamer, then the plugins of WarmPluginNames. Anything that
     // needs GStreamer meanwhile goes through EnsureGStreamer, which waits for the worker's
     // initialisation; a plugin the worker is still loading is waited for by GStreamer's own lock.
-    TGStreamerStart();
+    // For a first opening the worker goes on: it finds the audio output that works here
+    // (RememberDefaultAudioOutput), and loads the decoders' plugin (DecoderPluginNames) when the
+    // file needs it.
+    explicit TGStreamerStart(TFirstOpening first = {});
     // Waits for the worker; plugins not begun yet are left to be loaded when used.
     ~TGStreamerStart();
     TGStreamerStart(const TGStreamerStart &) = delete;
@@ -27,11 +37,19 @@ private:
 };
 
 // The plugins the worker loads, in order: what every opening needs (the playback bins, type
-// finding, our video and audio outputs), then the demuxers and parsers of common files. Not the
-// decoders' plugin (libav, where MP3 and H.264 alike go): loading it holds the program loader's
-// lock for longer than the whole window takes to make, and the window, which needs that lock
-// too (a thread's first thread-local object, Qt's plugins), waited for it: on two processors the
-// window came about 90 ms later and the first picture no sooner (bench/first_picture.sh).
+// finding, our video and audio outputs), then the demuxers and parsers of common files.
 QList<const char *> WarmPluginNames();
+
+// The plugin of the decoders most files need (libav: H.264, AAC and the rest; MP3 has its own),
+// loaded last. Loading it takes longer than the window takes to make, holds the program loader's
+// lock all the while, and keeps one processor busy: the window's thread must by then have done
+// everything that needs that lock (its plugins, its first thread-local objects), and it is not
+// loaded for a first opening that may not need it (bench/first_picture.sh: a 1080p H.264 film
+// shows about 60 ms sooner, a folder of MP3s would play about 20 ms later).
+QList<const char *> DecoderPluginNames();
+
+// Whether opening path is likely to need that plugin: a file (not a folder or a playlist, whose
+// first entry is not known yet) that is not one of the sounds GStreamer decodes by itself.
+bool NeedsDecoderPlugin(const QString &path);
 
 } // namespace engine

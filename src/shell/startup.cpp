@@ -3,6 +3,8 @@
 #include "custom/myinifile.h"
 #include "engine/gststart.h"
 #include "engine/mediameasurer.h"
+#include "engine/dsplayer.h"
+#include "engine/playersignals.h"
 #include "lists/myparam.h"
 #include "lists/textencoding.h"
 #include "platform/appdirs.h"
@@ -15,7 +17,9 @@
 #include "platform/termsignals.h"
 #include "platform/uihooks.h"
 #include "property/mediaproperty.h"
+#include "shell/aftershown.h"
 #include "shell/appguard.h"
+#include "shell/mediaopening.h"
 #include "shell/mediaplayer.h"
 #include "shell/mprisbinding.h"
 #include "shell/startupstamp.h"
@@ -32,10 +36,12 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QTimer>
+#include <QVariantAnimation>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -99,18 +105,40 @@ int RunSubPlayer(QApplication &app, const TMyParam &params)
     return RunUntilClosed(app);
 }
 
+// What the first opening needs of the media framework, as far as the command line tells (the
+// first of the arguments that are not switches is the program's own name).
+engine::TFirstOpening FirstOpeningOf(const TMyParam &params)
+{
+    engine::TFirstOpening first;
+    first.any = params.NonSwitchCount > 1 || QFileInfo::exists(ResumeListPath());
+    first.needsDecoders = params.NonSwitchCount > 1 && engine::NeedsDecoderPlugin(params.NonSwitchArg(1));
+    return first;
+}
+
+// While the media framework's worker loads a plugin it holds the program loader's lock, for
+// longer than the window takes to make when it is the decoders' plugin. This thread needs that
+// lock for its locale services, the image readers' plugins, and the first use of each of its
+// thread-local objects that has a destructor (among them the animation timers of the tool bars
+// and menus): all of them come first.
+void PrepareWindowThread()
+{
+    platform::PrepareLocaleServices();
+    QImageReader::supportedImageFormats();
+    QVariantAnimation animation;
+    animation.setDuration(1);
+    animation.start();
+    animation.stop();
+}
+
 int RunPlayer(QApplication &app, const TMyParam &params, const QString &displayNotice)
 {
     if (!DuplicationAllowed() &&
         FindRunningInstance(InstanceMutexName(), QStringLiteral("TApp_MEDIAPlayer"), QStringLiteral("tavio"), QString()))
         return 0;
     // The media framework sets itself up beside the window's creation; the first opening waits
-    // for what is not ready yet. A start that hands its command line over never gets here. While
-    // the worker loads a plugin it holds the program loader's lock, which the first use of this
-    // thread's locale services and of the image readers need too: they come first.
-    platform::PrepareLocaleServices();
-    QImageReader::supportedImageFormats();
-    const engine::TGStreamerStart gstreamer;
+    // for what is not ready yet. A start that hands its command line over never gets here.
+    PrepareWindowThread();
+    const engine::TGStreamerStart gstreamer(FirstOpeningOf(params));
     CloseOnTerminationSignals();
     // The database opens when the tag library is first used, not before the window shows;
     // without a usable database the library is off and the rest works.
@@ -123,6 +151,8 @@ int RunPlayer(QApplication &app, const TMyParam &params, const QString &displayN
         // still ends the loop as soon as it starts: nothing is left holding the lock and the panel.
         QObject::connect(&window, &TApp_MEDIAPlayer::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         window.ApplyStartupSettingsWords(params);  // "/LOADINI:OFF" acts before the settings are read
+        // The first file opens, and starts, before the playlist window and the sub-player are made.
+        auto firstOpening = std::make_shared<std::optional<TShownWorkHold>>(std::in_place);
         {
             TMyIniFile settings;
             // Shows the window, then reopens the resume list unless files were given.
@@ -133,6 +163,17 @@ int RunPlayer(QApplication &app, const TMyParam &params, const QString &displayN
         // The desktop's media controls: players only, never property windows or the sub-player.
         new TMyMprisBinding(&window);
         window.HandleStartupCommandLine(params.RestOfCommandLine());
+        TMyDSPlayer *player = window.plyMedia();
+        if (player->IsOpen() && player->GetPlayState() == psRunning && !player->Started()) {
+            // Until it has started (or failed): what waits runs by its own limit at the latest.
+            TMyPlayerSignals *events = TMyPlayerSignals::Of(player);
+            const auto release = [firstOpening] { firstOpening->reset(); };
+            for (auto signal : {&TMyPlayerSignals::mediaStarted, &TMyPlayerSignals::mediaClosed,
+                                &TMyPlayerSignals::mediaError})
+                QObject::connect(events, signal, events, release, Qt::SingleShotConnection);
+        } else {
+            firstOpening->reset();
+        }
         result = RunUntilClosed(app);
         TMyIniFile settings;
         window.SaveSettings(settings);

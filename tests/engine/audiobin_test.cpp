@@ -59,3 +59,40 @@ TEST(AudioBin, AnOutputThatCannotBeBuiltIsNamed)
     engine::SetAudioVolume(nullptr, 50);
     engine::SetAudioBalance(nullptr, 50);
 }
+
+namespace {
+
+// The factory of the bin's last element, the output.
+QString OutputOf(GstElement *bin)
+{
+    QString name;
+    GstIterator *it = gst_bin_iterate_sinks(GST_BIN(bin));
+    GValue value = G_VALUE_INIT;
+    if (gst_iterator_next(it, &value) == GST_ITERATOR_OK) {
+        if (GstElementFactory *factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&value))))
+            name = QString::fromUtf8(GST_OBJECT_NAME(factory));
+        g_value_unset(&value);
+    }
+    gst_iterator_free(it);
+    return name;
+}
+
+} // namespace
+
+TEST(AudioBin, TheDefaultOutputFoundAtStartIsTakenOnceAndOnlyForTheDefault)
+{
+    ASSERT_TRUE(engine::EnsureGStreamer());
+    // A description of the user's own passes the remembered output by; the next default takes
+    // it (autoaudiosink's stand-in when nothing plays keeps time), and the one after tries the
+    // outputs again.
+    engine::RememberDefaultAudioOutput(QStringLiteral("fakesink"));
+    engine::ElementRef own = engine::MakeAudioBin(100, 0, QStringLiteral("filesink location=/dev/null"));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(OutputOf(own.get()), QStringLiteral("filesink"));
+    engine::ElementRef first = engine::MakeAudioBin(100, 0, QString());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(OutputOf(first.get()), QStringLiteral("fakesink"));
+    engine::ElementRef next = engine::MakeAudioBin(100, 0, QString());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(OutputOf(next.get()), QStringLiteral("autoaudiosink"));
+}

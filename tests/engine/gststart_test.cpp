@@ -1,8 +1,12 @@
 // GStreamer set up on a worker of its own while the program goes on: whatever needs it meanwhile,
 // from any thread, waits for the set-up and finds it whole; the worker's owner waits for it at
 // its end. This program is its own process, so nothing has set GStreamer up before the test.
+#include "engine/audiobin.h"
 #include "engine/gststart.h"
 #include "engine/gstsupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,58 @@ TEST(GStreamerStart, DroppedAtOnceEndsWithoutLoadingTheRest)
         const engine::TGStreamerStart start;
     }
     EXPECT_TRUE(engine::MakeElement(QStringLiteral("queue")));
+}
+
+TEST(GStreamerStart, AFirstOpeningOfAFilmFindsTheAudioOutputAndLoadsTheDecoders)
+{
+    GstPlugin *libav = gst_registry_find_plugin(gst_registry_get(), "libav");
+    if (!libav)
+        GTEST_SKIP() << "no libav plugin here";
+    gst_object_unref(libav);
+    {
+        const engine::TGStreamerStart start({true, true});
+    }
+    // Its end waits for the worker's work in hand; started at once and dropped it may not have
+    // come so far: left to run, it does.
+    const engine::TGStreamerStart start({true, true});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!PluginLoaded("libav") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(PluginLoaded("libav"));
+    // The output it found is the first default output's (autoaudiosink's no more).
+    engine::ElementRef audio = engine::MakeAudioBin(100, 0, QString());
+    ASSERT_TRUE(audio);
+    bool automatic = false;
+    GstIterator *it = gst_bin_iterate_sinks(GST_BIN(audio.get()));
+    GValue value = G_VALUE_INIT;
+    if (gst_iterator_next(it, &value) == GST_ITERATOR_OK) {
+        automatic = GST_IS_BIN(g_value_get_object(&value));  // autoaudiosink is a bin
+        g_value_unset(&value);
+    }
+    gst_iterator_free(it);
+    EXPECT_FALSE(automatic);
+}
+
+TEST(GStreamerStart, OnlyFilesOfTheDecodersPluginHaveItLoadedFirst)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char *name;
+        bool needs;
+    } cases[] = {{"film.mp4", true},  {"FILM.MKV", true},  {"song.m4a", true},   {"clip", true},
+                 {"song.mp3", false}, {"SONG.Mp3", false}, {"a.flac", false},   {"b.ogg", false},
+                 {"c.wav", false},    {"list.m3u8", false}, {"list.pls", false}};
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        EXPECT_EQ(engine::NeedsDecoderPlugin(path), c.needs) << c.name;
+    }
+    // A folder, and a name that is not there.
+    EXPECT_FALSE(engine::NeedsDecoderPlugin(dir.path()));
+    EXPECT_FALSE(engine::NeedsDecoderPlugin(dir.filePath(QStringLiteral("gone.mp4"))));
 }
 
 // The decoder the playback bins pick for MP3: the first of the audio decoders that take it, by

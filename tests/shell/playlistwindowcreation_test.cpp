@@ -9,6 +9,7 @@
 #include "lists/mywstrings.h"
 #include "playlist/mediaplaylist.h"
 #include "playlist/playlistgrid.h"
+#include "shell/aftershown.h"
 #include "shell/mediaplayer.h"
 #include "shell/playlisthost.h"
 #include "shell/videoowner.h"
@@ -108,6 +109,24 @@ TEST_F(PlaylistWindowTest, ComesAfterTheFirstShowAndTheMenusTakeItsCommands)
     window->Execute(u"actList_Disp");
     EXPECT_EQ(window->PlaylistHost->Window(), list);
     EXPECT_TRUE(list->isVisible());
+}
+
+TEST_F(PlaylistWindowTest, WaitsWhileTheFirstOpeningIsHeldUpToItsLimit)
+{
+    // Held: not made after the show, made at once when the hold ends.
+    {
+        const TShownWorkHold hold(60000);
+        window->show();
+        QTest::qWait(300);
+        EXPECT_EQ(window->PlaylistHost->Window(), nullptr);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->PlaylistHost->Window() != nullptr; }, 5000));
+
+    // A hold that does not end holds up no longer than its limit.
+    NewWindow();
+    const TShownWorkHold hold(200);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->PlaylistHost->Window() != nullptr; }, 5000));
 }
 
 TEST_F(PlaylistWindowTest, AMenuOrACommandNeedingItMakesItBeforeTheWindowIsShown)
