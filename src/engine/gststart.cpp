@@ -2,6 +2,7 @@
 
 #include "engine/audiobin.h"
 #include "engine/gstsupport.h"
+#include "engine/pipelinefacts.h"
 #include "tags/playlistfiles.h"
 
 #include <QFileInfo>
@@ -55,14 +56,12 @@ void ProbeAudioOutput()
         return;
     gst_object_ref_sink(sink);
     if (gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
-        GstIterator *children = gst_bin_iterate_elements(GST_BIN(sink));
-        GValue child = G_VALUE_INIT;
-        if (gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
-            if (GstElementFactory *factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&child))))
+        // Its one child is the output it settled on.
+        ForEachElement(sink, [](GstElement *chosen) {
+            if (GstElementFactory *factory = gst_element_get_factory(chosen))
                 RememberDefaultAudioOutput(QString::fromUtf8(GST_OBJECT_NAME(factory)));
-            g_value_unset(&child);
-        }
-        gst_iterator_free(children);
+            return false;
+        });
     }
     gst_element_set_state(sink, GST_STATE_NULL);
     gst_object_unref(sink);

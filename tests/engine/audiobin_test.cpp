@@ -1,6 +1,7 @@
 // Our audio output as a bin of its own: volume on the decibel curve, balance as the other
 // channel lowered by its value in decibels, any output description behind them.
 #include "engine/audiobin.h"
+#include "engine/pipelinefacts.h"
 
 #include <gtest/gtest.h>
 
@@ -60,25 +61,6 @@ TEST(AudioBin, AnOutputThatCannotBeBuiltIsNamed)
     engine::SetAudioBalance(nullptr, 50);
 }
 
-namespace {
-
-// The factory of the bin's last element, the output.
-QString OutputOf(GstElement *bin)
-{
-    QString name;
-    GstIterator *it = gst_bin_iterate_sinks(GST_BIN(bin));
-    GValue value = G_VALUE_INIT;
-    if (gst_iterator_next(it, &value) == GST_ITERATOR_OK) {
-        if (GstElementFactory *factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&value))))
-            name = QString::fromUtf8(GST_OBJECT_NAME(factory));
-        g_value_unset(&value);
-    }
-    gst_iterator_free(it);
-    return name;
-}
-
-} // namespace
-
 TEST(AudioBin, TheDefaultOutputFoundAtStartIsTakenOnceAndOnlyForTheDefault)
 {
     ASSERT_TRUE(engine::EnsureGStreamer());
@@ -88,11 +70,12 @@ TEST(AudioBin, TheDefaultOutputFoundAtStartIsTakenOnceAndOnlyForTheDefault)
     engine::RememberDefaultAudioOutput(QStringLiteral("fakesink"));
     engine::ElementRef own = engine::MakeAudioBin(100, 0, QStringLiteral("filesink location=/dev/null"));
     ASSERT_TRUE(own);
-    EXPECT_EQ(OutputOf(own.get()), QStringLiteral("filesink"));
+    EXPECT_TRUE(engine::BinHasElementOf(own.get(), "filesink"));
     engine::ElementRef first = engine::MakeAudioBin(100, 0, QString());
     ASSERT_TRUE(first);
-    EXPECT_EQ(OutputOf(first.get()), QStringLiteral("fakesink"));
+    EXPECT_TRUE(engine::BinHasElementOf(first.get(), "fakesink"));
+    EXPECT_FALSE(engine::BinHasElementOf(first.get(), "autoaudiosink"));
     engine::ElementRef next = engine::MakeAudioBin(100, 0, QString());
     ASSERT_TRUE(next);
-    EXPECT_EQ(OutputOf(next.get()), QStringLiteral("autoaudiosink"));
+    EXPECT_TRUE(engine::BinHasElementOf(next.get(), "autoaudiosink"));
 }

@@ -4,6 +4,7 @@
 #include "engine/audiobin.h"
 #include "engine/gststart.h"
 #include "engine/gstsupport.h"
+#include "engine/pipelinefacts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -103,15 +104,7 @@ TEST(GStreamerStart, AFirstOpeningOfAFilmFindsTheAudioOutputAndLoadsTheDecoders)
     // The output it found is the first default output's (autoaudiosink's no more).
     engine::ElementRef audio = engine::MakeAudioBin(100, 0, QString());
     ASSERT_TRUE(audio);
-    bool automatic = false;
-    GstIterator *it = gst_bin_iterate_sinks(GST_BIN(audio.get()));
-    GValue value = G_VALUE_INIT;
-    if (gst_iterator_next(it, &value) == GST_ITERATOR_OK) {
-        automatic = GST_IS_BIN(g_value_get_object(&value));  // autoaudiosink is a bin
-        g_value_unset(&value);
-    }
-    gst_iterator_free(it);
-    EXPECT_FALSE(automatic);
+    EXPECT_FALSE(engine::BinHasElementOf(audio.get(), "autoaudiosink"));
 }
 
 TEST(GStreamerStart, OnlyFilesOfTheDecodersPluginHaveItLoadedFirst)
