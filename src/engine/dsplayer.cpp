@@ -474,6 +474,7 @@ void TMyDirectShowPlayer::Close()
         d->audioBin.reset();
         d->videoSink.reset();
         d->videoBin.reset();
+        d->videoFilter.reset();
         d->sizeFilter.reset();
         d->pipeline.reset();
         d->windowSink = false;

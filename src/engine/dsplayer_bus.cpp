@@ -109,9 +109,11 @@ void TMyDirectShowPlayer::HandleErrorMessage(GstMessage *message)
         d->openError = true;
         d->openErrorDomain = error ? error->domain : 0;
         d->openErrorCode = error ? error->code : 0;
-        d->openErrorFromVideoSink =
-            d->videoBin && (GST_MESSAGE_SRC(message) == GST_OBJECT(d->videoBin.get()) ||
-                            gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(d->videoBin.get())));
+        const auto fromOrInside = [message](const engine::ElementRef &element) {
+            return element && (GST_MESSAGE_SRC(message) == GST_OBJECT(element.get()) ||
+                               gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(element.get())));
+        };
+        d->openErrorFromVideoSink = fromOrInside(d->videoBin) || fromOrInside(d->videoFilter);
     }
     if (error)
         g_error_free(error);

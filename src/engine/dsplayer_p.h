@@ -18,7 +18,8 @@ struct TMyDirectShowPlayer::Impl {
     engine::ElementRef pipeline;   // a playbin
     engine::ElementRef videoSink;  // the element that draws (overlay, statistics)
     engine::ElementRef videoBin;   // what playbin was given as video-sink (videoSink or a bin around it)
-    engine::ElementRef sizeFilter; // the size the frames are scaled to before ximagesink
+    engine::ElementRef videoFilter; // what playbin was given as video-filter (the scaler before ximagesink)
+    engine::ElementRef sizeFilter; // the size the frames are scaled to there
     engine::ElementRef audioBin;   // our audio output (volume and balance)
     engine::PadRef videoPad;       // the decoded video stream (caps changes come from here)
     gulong capsHandler = 0;

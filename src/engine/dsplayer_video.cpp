@@ -57,6 +57,7 @@ void TMyDirectShowPlayer::SetUpVideoOutput(GstElement *playbin, bool videoOff, b
     d->windowSink = false;
     d->sinkKeepsAspect = false;
     d->sizeFilter.reset();
+    d->videoFilter.reset();
     const bool canShow = m_videoOwner && QGuiApplication::platformName() == QLatin1String("xcb");
     if (canShow && !videoOff) {
         engine::TVideoSinkChoice choice = engine::ChooseVideoSink(
@@ -71,11 +72,13 @@ void TMyDirectShowPlayer::SetUpVideoOutput(GstElement *playbin, bool videoOff, b
     if (d->windowSink && d->videoSinkFactory == QLatin1String("ximagesink")) {
         // ximagesink draws frames at the size they come in: scale them to the video window here,
         // to the window's exact size, so that a picture not kept in aspect stretches.
-        ElementRef sizeFilter;
-        if (ElementRef bin = engine::MakeScalingBin(videoSink.get(), sizeFilter)) {
-            videoBin = bin;
-            d->sizeFilter = sizeFilter;
-            // Our bin converts and scales; playbin's own scaler would keep the aspect.
+        engine::TScalingOutput scaling = engine::MakeScalingOutput(videoSink.get());
+        if (scaling.output) {
+            videoBin = scaling.output;
+            d->videoFilter = scaling.scaler;
+            d->sizeFilter = scaling.sizeFilter;
+            g_object_set(playbin, "video-filter", scaling.scaler.get(), nullptr);
+            // Our bins convert and scale; playbin's own scaler would keep the aspect.
             ChangePlayFlags(playbin, kPlayFlagNativeVideo, 0);
         }
     }

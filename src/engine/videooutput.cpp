@@ -38,13 +38,14 @@ TVideoSinkChoice ChooseVideoSink(const QString &rendererAlias, bool plainOnly,
     return {};
 }
 
-ElementRef MakeScalingBin(GstElement *sink, ElementRef &sizeFilter)
+TScalingOutput MakeScalingOutput(GstElement *sink)
 {
-    ElementRef bin = ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(gst_bin_new("tavio-video-output"))));
-    ElementRef convert = MakeElement(QStringLiteral("videoconvert"));
+    ElementRef scaler = ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(gst_bin_new("tavio-video-scaler"))));
+    ElementRef output = ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(gst_bin_new("tavio-video-output"))));
     ElementRef scale = MakeElement(QStringLiteral("videoscale"));
     ElementRef filter = MakeElement(QStringLiteral("capsfilter"), QStringLiteral("tavio-video-size"));
-    if (!bin || !convert || !scale || !filter)
+    ElementRef convert = MakeElement(QStringLiteral("videoconvert"));
+    if (!scaler || !output || !scale || !filter || !convert)
         return {};
     g_object_set(scale.get(), "add-borders", FALSE, nullptr);
     // The size changes while frames of the old one are still on their way: those must pass
@@ -52,13 +53,18 @@ ElementRef MakeScalingBin(GstElement *sink, ElementRef &sizeFilter)
     gst_util_set_object_arg(G_OBJECT(filter.get()), "caps-change-mode", "delayed");
     // Scaling comes first, in the decoder's own format: converting the colours of the smaller
     // picture afterwards costs a fraction of converting the full one.
-    // The bin takes references of its own (none of these is floating).
-    gst_bin_add_many(GST_BIN(bin.get()), scale.get(), filter.get(), convert.get(), sink, nullptr);
-    gst_element_link_many(scale.get(), filter.get(), convert.get(), sink, nullptr);
-    PadRef target = PadRef::Adopt(gst_element_get_static_pad(scale.get(), "sink"));
-    gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", target.get()));
-    sizeFilter = filter;
-    return bin;
+    // The bins take references of their own (none of these is floating).
+    gst_bin_add_many(GST_BIN(scaler.get()), scale.get(), filter.get(), nullptr);
+    gst_element_link(scale.get(), filter.get());
+    PadRef scaleIn = PadRef::Adopt(gst_element_get_static_pad(scale.get(), "sink"));
+    PadRef scaleOut = PadRef::Adopt(gst_element_get_static_pad(filter.get(), "src"));
+    gst_element_add_pad(scaler.get(), gst_ghost_pad_new("sink", scaleIn.get()));
+    gst_element_add_pad(scaler.get(), gst_ghost_pad_new("src", scaleOut.get()));
+    gst_bin_add_many(GST_BIN(output.get()), convert.get(), sink, nullptr);
+    gst_element_link(convert.get(), sink);
+    PadRef convertIn = PadRef::Adopt(gst_element_get_static_pad(convert.get(), "sink"));
+    gst_element_add_pad(output.get(), gst_ghost_pad_new("sink", convertIn.get()));
+    return {scaler, output, filter};
 }
 
 } // namespace engine

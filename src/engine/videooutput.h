@@ -1,6 +1,6 @@
 #pragma once
-// The video output of the player's pipeline: which sink draws for a renderer, and the bin that
-// scales frames to the video window in front of a sink that cannot scale by itself.
+// The video output of the player's pipeline: which sink draws for a renderer, and the bins that
+// scale frames to the video window in front of a sink that cannot scale by itself.
 
 #include "engine/gstsupport.h"
 
@@ -22,9 +22,18 @@ struct TVideoSinkChoice {
 TVideoSinkChoice ChooseVideoSink(const QString &rendererAlias, bool plainOnly,
                                  const std::function<void(const QString &line)> &log);
 
-// A bin that converts and scales the frames to the caps of its capsfilter (sizeFilter, given
-// the window's size later) and hands them to the sink; null, and the sink left alone, when an
-// element is missing.
-ElementRef MakeScalingBin(GstElement *sink, ElementRef &sizeFilter);
+// Scaling in front of a sink that cannot scale by itself, in two bins: the scaler (playbin's
+// video-filter) scales the frames to the caps of its capsfilter (sizeFilter, given the window's
+// size later) in the decoder's own format, and the output (playbin's video-sink) converts their
+// colours for the sink. playbin keeps a queue of three frames between the two: scaled before
+// it, they are a fraction of the decoded size (a 1080p film: 9 MB less).
+struct TScalingOutput {
+    ElementRef scaler;
+    ElementRef output;
+    ElementRef sizeFilter;
+};
+
+// Null bins, and the sink left alone, when an element is missing.
+TScalingOutput MakeScalingOutput(GstElement *sink);
 
 } // namespace engine
