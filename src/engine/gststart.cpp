@@ -10,8 +10,6 @@
 #include <gst/gst.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 namespace engine {
 
@@ -110,8 +108,8 @@ void LoadPlugin(const char *name)
 
 } // namespace
 
-TGStreamerStart::TGStreamerStart(TFirstOpening first)
-    : m_worker([this, first] {
+TGStreamerStart::TGStreamerStart()
+    : m_worker([this] {
           if (!EnsureGStreamer())
               return;
           for (const char *name : WarmPluginNames()) {
@@ -119,10 +117,18 @@ TGStreamerStart::TGStreamerStart(TFirstOpening first)
                   return;
               LoadPlugin(name);
           }
-          if (!first.any || m_stop.load())
+          TFirstOpening first;
+          {
+              std::unique_lock lock(m_mutex);
+              m_told.wait(lock, [this] { return m_stop.load() || m_first.has_value(); });
+              if (m_stop.load())
+                  return;
+              first = *m_first;
+          }
+          if (!first.any)
               return;
           ProbeAudioOutput();
-          if (!first.needsDecoders)
+          if (!first.needsDecoders || m_stop.load())
               return;
           PrepareStreamingThreads(kStreamingThreads);
           for (const char *name : DecoderPluginNames()) {
@@ -136,9 +142,24 @@ TGStreamerStart::TGStreamerStart(TFirstOpening first)
 
 TGStreamerStart::~TGStreamerStart()
 {
-    m_stop.store(true);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop.store(true);
+    }
+    m_told.notify_all();
     if (m_worker.joinable())
         m_worker.join();
+}
+
+void TGStreamerStart::PrepareFirstOpening(TFirstOpening first)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_first)
+            return;
+        m_first = first;
+    }
+    m_told.notify_all();
 }
 
 } // namespace engine

@@ -7,6 +7,9 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace engine {
@@ -22,18 +25,25 @@ public:
     // Starts the worker: EnsureGStreamer, then the plugins of WarmPluginNames. Anything that
     // needs GStreamer meanwhile goes through EnsureGStreamer, which waits for the worker's
     // initialisation; a plugin the worker is still loading is waited for by GStreamer's own lock.
-    // For a first opening the worker goes on: it finds the audio output that works here
-    // (RememberDefaultAudioOutput), and loads the decoders' plugin (DecoderPluginNames) when the
-    // file needs it.
-    explicit TGStreamerStart(TFirstOpening first = {});
+    // It needs nothing of the program: the earlier it starts, the sooner the first opening can.
+    TGStreamerStart();
     // Waits for the worker; plugins not begun yet are left to be loaded when used.
     ~TGStreamerStart();
     TGStreamerStart(const TGStreamerStart &) = delete;
     TGStreamerStart &operator=(const TGStreamerStart &) = delete;
 
+    // Once, when the window's thread has done what needs the program loader's lock (see
+    // DecoderPluginNames): for a first opening the worker goes on after its plugins. It finds the
+    // audio output that works here (RememberDefaultAudioOutput), and loads the decoders' plugin
+    // when the file needs it. Until then it waits; without a first opening it ends.
+    void PrepareFirstOpening(TFirstOpening first);
+
 private:
+    std::mutex m_mutex;
+    std::condition_variable m_told;
+    std::optional<TFirstOpening> m_first;
     std::atomic<bool> m_stop{false};
-    std::thread m_worker;
+    std::thread m_worker;  // last: it uses the members above
 };
 
 // The plugins the worker loads, in order: what every opening needs (the playback bins, type

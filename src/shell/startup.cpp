@@ -130,15 +130,17 @@ void PrepareWindowThread()
     animation.stop();
 }
 
-int RunPlayer(QApplication &app, const TMyParam &params, const QString &displayNotice)
+int RunPlayer(QApplication &app, engine::TGStreamerStart &gstreamer, const TMyParam &params,
+              const QString &displayNotice)
 {
     if (!DuplicationAllowed() &&
         FindRunningInstance(InstanceMutexName(), QStringLiteral("TApp_MEDIAPlayer"), QStringLiteral("tavio"), QString()))
         return 0;
-    // The media framework sets itself up beside the window's creation; the first opening waits
-    // for what is not ready yet. A start that hands its command line over never gets here.
+    // The media framework's worker, set up by now or nearly, goes on for the first opening beside
+    // the window's creation (a start that hands its command line over never gets here); the
+    // opening waits for what is not ready yet.
     PrepareWindowThread();
-    const engine::TGStreamerStart gstreamer(FirstOpeningOf(params));
+    gstreamer.PrepareFirstOpening(FirstOpeningOf(params));
     CloseOnTerminationSignals();
     // The database opens when the tag library is first used, not before the window shows;
     // without a usable database the library is off and the rest works.
@@ -267,6 +269,9 @@ QStringList DecodeProgramArguments(int argc, char **argv, QString &notice)
 
 int TavioMain(int argc, char **argv)
 {
+    // The media framework sets itself up beside everything else from the start: it needs nothing
+    // of the program, and the first opening waits for it.
+    engine::TGStreamerStart gstreamer;
     // Every argument is the program's: the application object gets the program name alone (and
     // the display platform chosen here), so a file named "-style" or "--platform" is not taken
     // for one of the toolkit's options. The toolkit's own settings come from the environment.
@@ -311,5 +316,5 @@ int TavioMain(int argc, char **argv)
         return RunPropertyMode(app, params);
     if (params.HasSwitch(u"subplayer"))
         return RunSubPlayer(app, params);
-    return RunPlayer(app, params, display.notice);
+    return RunPlayer(app, gstreamer, params, display.notice);
 }

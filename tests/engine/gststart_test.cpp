@@ -91,12 +91,13 @@ TEST(GStreamerStart, AFirstOpeningOfAFilmFindsTheAudioOutputAndLoadsTheDecoders)
     if (!libav)
         GTEST_SKIP() << "no libav plugin here";
     gst_object_unref(libav);
-    {
-        const engine::TGStreamerStart start({true, true});
-    }
-    // Its end waits for the worker's work in hand; started at once and dropped it may not have
-    // come so far: left to run, it does.
-    const engine::TGStreamerStart start({true, true});
+    engine::TGStreamerStart start;
+    // Until it is told of the first opening (when the window's thread no longer needs the
+    // loader's lock) the worker loads no decoders, however long that takes.
+    ASSERT_TRUE(engine::EnsureGStreamer());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(PluginLoaded("libav"));
+    start.PrepareFirstOpening({true, true});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!PluginLoaded("libav") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
