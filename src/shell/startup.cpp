@@ -130,17 +130,19 @@ void PrepareWindowThread()
     animation.stop();
 }
 
-int RunPlayer(QApplication &app, engine::TGStreamerStart &gstreamer, const TMyParam &params,
+int RunPlayer(QApplication &app, std::optional<engine::TGStreamerStart> &gstreamer, const TMyParam &params,
               const QString &displayNotice)
 {
     if (!DuplicationAllowed() &&
         FindRunningInstance(InstanceMutexName(), QStringLiteral("TApp_MEDIAPlayer"), QStringLiteral("tavio"), QString()))
         return 0;
-    // The media framework's worker, set up by now or nearly, goes on for the first opening beside
-    // the window's creation (a start that hands its command line over never gets here); the
-    // opening waits for what is not ready yet.
+    // The media framework's worker (begun at the first step when there were arguments) goes on for
+    // the first opening beside the window's creation (a start that hands its command line over
+    // never gets here); the opening waits for what is not ready yet.
     PrepareWindowThread();
-    gstreamer.PrepareFirstOpening(FirstOpeningOf(params));
+    if (!gstreamer)
+        gstreamer.emplace();
+    gstreamer->PrepareFirstOpening(FirstOpeningOf(params));
     CloseOnTerminationSignals();
     // The database opens when the tag library is first used, not before the window shows;
     // without a usable database the library is off and the rest works.
@@ -269,9 +271,12 @@ QStringList DecodeProgramArguments(int argc, char **argv, QString &notice)
 
 int TavioMain(int argc, char **argv)
 {
-    // The media framework sets itself up beside everything else from the start: it needs nothing
-    // of the program, and the first opening waits for it.
-    engine::TGStreamerStart gstreamer;
+    // With something on the command line (a file to play, most often) the media framework sets
+    // itself up from the first step, beside the toolkit's: the first opening waits for it. Without,
+    // it starts once the toolkit is up: the empty window then shows about 5 ms sooner.
+    std::optional<engine::TGStreamerStart> gstreamer;
+    if (argc > 1)
+        gstreamer.emplace();
     // Every argument is the program's: the application object gets the program name alone (and
     // the display platform chosen here), so a file named "-style" or "--platform" is not taken
     // for one of the toolkit's options. The toolkit's own settings come from the environment.
