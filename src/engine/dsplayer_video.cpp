@@ -22,6 +22,7 @@ namespace {
 constexpr guint kPlayFlagVideo = 0x1;
 constexpr guint kPlayFlagText = 0x4;
 constexpr guint kPlayFlagNativeVideo = 0x40;
+constexpr guint kPlayFlagSoftColorBalance = 0x400;
 
 void ChangePlayFlags(GstElement *playbin, guint set, guint clear)
 {
@@ -53,6 +54,10 @@ const char *RendererAlias(TMyVmMode mode)
 void TMyDirectShowPlayer::SetUpVideoOutput(GstElement *playbin, bool videoOff, bool plainSink)
 {
     // Into our video window when there is one to draw into, else into a sink that only keeps time.
+    // Nothing of ours sets the picture's colour balance: playbin's balance in software would put
+    // a balance element and a colour converter in front of every sink without a balance of its
+    // own, for nothing but the frames' way through them and a longer negotiation.
+    ChangePlayFlags(playbin, 0, kPlayFlagSoftColorBalance);
     ElementRef videoSink;
     d->windowSink = false;
     d->sinkKeepsAspect = false;
