@@ -425,12 +425,18 @@ void TrimTrailingEmpty(TMyWStrings &list)
 // Keys
 
 // Texts by their units, for interning without copies; the views point into key storage that
-// lives as long as the pool.
+// lives as long as the pool. The text's hash is computed once, by the pool, and serves the lookup,
+// the insertion and the key's own equality test.
 struct ViewKey {
     QStringView text;
-    friend bool operator==(const ViewKey &a, const ViewKey &b) { return a.text == b.text; }
+    size_t hash;
+    friend bool operator==(const ViewKey &a, const ViewKey &b) { return a.hash == b.hash && a.text == b.text; }
 };
-inline size_t qHash(const ViewKey &k, size_t seed = 0) { return qHash(k.text, seed); }
+inline size_t qHash(const ViewKey &k, size_t seed = 0) { return k.hash ^ seed; }
+
+// The one hash of texts for keys: seeded as the hash tables' own are, so that no names can be
+// made to collide.
+static size_t TextHash(QStringView text) { return qHash(text, QHashSeed::globalSeed()); }
 
 // Interned keys and prefixes shared by the keys of one sort.
 class NumeralKeyPool {
@@ -438,32 +444,37 @@ public:
     // The key of a text, copied into the pool on first sight.
     const NumeralKey *Key(QStringView text)
     {
-        auto it = m_keys.constFind(ViewKey{text});
+        const size_t hash = TextHash(text);
+        auto it = m_keys.constFind(ViewKey{text, hash});
         if (it != m_keys.constEnd())
             return it.value();
-        const NumeralKey *k = &m_store.emplace_back(text.toString(), this).key;
-        m_keys.insert(ViewKey{k->m_text}, k);
+        const NumeralKey *k = &m_store.emplace_back(text.toString(), this, hash).key;
+        m_keys.insert(ViewKey{k->m_text, hash}, k);
         return k;
     }
     // The key of a rest of key `from`, sharing its storage.
     const NumeralKey *RestKey(const NumeralKey &from, qsizetype start)
     {
         const QStringView text = from.m_text.sliced(start);
-        auto it = m_keys.constFind(ViewKey{text});
+        const QStringView upper = from.m_upper.sliced(start);
+        const size_t hash = TextHash(text);
+        auto it = m_keys.constFind(ViewKey{text, hash});
         if (it != m_keys.constEnd())
             return it.value();
-        const NumeralKey *k = &m_store.emplace_back(text, from.m_upper.sliced(start), this).key;
-        m_keys.insert(ViewKey{k->m_text}, k);
+        const size_t upperHash = upper == text ? hash : TextHash(upper);
+        const NumeralKey *k = &m_store.emplace_back(text, upper, this, upperHash).key;
+        m_keys.insert(ViewKey{k->m_text, hash}, k);
         return k;
     }
     int PrefixId(QStringView prefix)
     {
-        auto it = m_prefixIds.constFind(ViewKey{prefix});
+        const ViewKey key{prefix, TextHash(prefix)};
+        auto it = m_prefixIds.constFind(key);
         if (it != m_prefixIds.constEnd())
             return it.value();
         const int id = int(m_prefixes.size());
         m_prefixes.push_back(Prefix{prefix, {}, false});
-        m_prefixIds.insert(ViewKey{prefix}, id);
+        m_prefixIds.insert(key, id);
         return id;
     }
     const QByteArray &PrefixKeyOf(int id)
@@ -479,9 +490,9 @@ public:
 private:
     struct Slot {
         NumeralKey key;
-        Slot(const QString &text, NumeralKeyPool *pool) : key(text, pool) {}
-        Slot(QStringView text, QStringView upper, NumeralKeyPool *pool)
-            : key(text, upper, pool, NumeralKey::RestTag{})
+        Slot(const QString &text, NumeralKeyPool *pool, size_t hash) : key(text, pool, hash) {}
+        Slot(QStringView text, QStringView upper, NumeralKeyPool *pool, size_t upperHash)
+            : key(text, upper, pool, NumeralKey::RestTag{}, upperHash)
         {
         }
     };
@@ -497,9 +508,9 @@ private:
     QHash<ViewKey, int> m_prefixIds;
 };
 
-NumeralKey::NumeralKey(QStringView text) : NumeralKey(text.toString(), nullptr) {}
+NumeralKey::NumeralKey(QStringView text) : NumeralKey(text.toString(), nullptr, TextHash(text)) {}
 
-NumeralKey::NumeralKey(const QString &text, NumeralKeyPool *pool) : m_pool(pool), m_ownText(text)
+NumeralKey::NumeralKey(const QString &text, NumeralKeyPool *pool, size_t textHash) : m_pool(pool), m_ownText(text)
 {
     bool upper = true;
     for (QChar c : text)
@@ -510,18 +521,18 @@ NumeralKey::NumeralKey(const QString &text, NumeralKeyPool *pool) : m_pool(pool)
     m_ownUpper = upper ? m_ownText : platform::UpperUnits(text);
     m_text = m_ownText;
     m_upper = m_ownUpper;
-    Init();
+    Init(upper ? textHash : TextHash(m_upper));
 }
 
-NumeralKey::NumeralKey(QStringView text, QStringView upper, NumeralKeyPool *pool, RestTag)
+NumeralKey::NumeralKey(QStringView text, QStringView upper, NumeralKeyPool *pool, RestTag, size_t upperHash)
     : m_pool(pool), m_text(text), m_upper(upper)
 {
-    Init();
+    Init(upperHash);
 }
 
-void NumeralKey::Init()
+void NumeralKey::Init(size_t upperHash)
 {
-    m_upperHash = qHash(m_upper);
+    m_upperHash = upperHash;
     m_stableUpper = IsStable(m_upper);
 }
 
@@ -550,7 +561,7 @@ void NumeralKey::EnsureSplit() const
     if (m_pool)
         m_prefixId = m_pool->PrefixId(prefix);
     else
-        m_prefixHash = qHash(prefix);
+        m_prefixHash = TextHash(prefix);
     m_hasSplit = true;
 }
 
@@ -571,8 +582,8 @@ const NumeralKey &NumeralKey::Rest() const
         if (m_pool) {
             m_restKey = m_pool->RestKey(*this, m_restStart);
         } else {
-            m_ownRest.reset(new NumeralKey(m_text.sliced(m_restStart), m_upper.sliced(m_restStart), nullptr,
-                                           RestTag{}));
+            const QStringView upper = m_upper.sliced(m_restStart);
+            m_ownRest.reset(new NumeralKey(m_text.sliced(m_restStart), upper, nullptr, RestTag{}, TextHash(upper)));
             m_restKey = m_ownRest.get();
         }
     }

@@ -56,10 +56,11 @@ private:
     friend struct NumeralKeySide;
     friend class NumeralKeyPool;
     struct RestTag {};
-    NumeralKey(const QString &text, NumeralKeyPool *pool);
-    // The key of a rest: views into the storage of the key it came from.
-    NumeralKey(QStringView text, QStringView upper, NumeralKeyPool *pool, RestTag);
-    void Init();
+    // textHash: qHash(text), which the pool has computed already.
+    NumeralKey(const QString &text, NumeralKeyPool *pool, size_t textHash);
+    // The key of a rest: views into the storage of the key it came from; upperHash is qHash(upper).
+    NumeralKey(QStringView text, QStringView upper, NumeralKeyPool *pool, RestTag, size_t upperHash);
+    void Init(size_t upperHash);
     // Keys of one pool share their rests and their prefixes' keys.
     NumeralKeyPool *m_pool = nullptr;
     QString m_ownText;   // storage of a key made from a text
