@@ -20,14 +20,24 @@ TEST(DecoderThreads, BoundedByTwoAndByTheDecodersOwnChoice)
             << c.setting << " " << c.processors;
 }
 
-TEST(DecoderThreads, EveryDecoderThePlaybinSetsUpIsBounded)
+// A playbin whose decoders are bounded, and a decoder of the kind it makes.
+class PlaybinDecoder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(engine::EnsureGStreamer());
+        playbin = engine::MakeElement(QStringLiteral("playbin"));
+        decoder = engine::MakeElement(QStringLiteral("avdec_h264"));
+        if (!playbin || !decoder)
+            GTEST_SKIP() << "playbin or avdec_h264 is not installed";
+        engine::BoundDecoderThreads(playbin.get());
+    }
+
+    engine::ElementRef playbin, decoder;
+};
+
+TEST_F(PlaybinDecoder, EveryDecoderThePlaybinSetsUpIsBounded)
 {
-    ASSERT_TRUE(engine::EnsureGStreamer());
-    engine::ElementRef playbin = engine::MakeElement(QStringLiteral("playbin"));
-    engine::ElementRef decoder = engine::MakeElement(QStringLiteral("avdec_h264"));
-    if (!playbin || !decoder)
-        GTEST_SKIP() << "playbin or avdec_h264 is not installed";
-    engine::BoundDecoderThreads(playbin.get());
     g_object_set(decoder.get(), "max-threads", 0, nullptr);
     g_signal_emit_by_name(playbin.get(), "element-setup", decoder.get());
     int threads = -1;
@@ -55,14 +65,8 @@ TEST(DecoderThreads, SlicesOnlyUpTo1080pAt30FramesASecond)
             << c.width << "x" << c.height << "@" << c.fpsN << "/" << c.fpsD;
 }
 
-TEST(DecoderThreads, TheStreamsPictureChoosesTheThreadsKindBeforeTheDecoderOpens)
+TEST_F(PlaybinDecoder, TheStreamsPictureChoosesTheThreadsKindBeforeTheDecoderOpens)
 {
-    ASSERT_TRUE(engine::EnsureGStreamer());
-    engine::ElementRef playbin = engine::MakeElement(QStringLiteral("playbin"));
-    engine::ElementRef decoder = engine::MakeElement(QStringLiteral("avdec_h264"));
-    if (!playbin || !decoder)
-        GTEST_SKIP() << "playbin or avdec_h264 is not installed";
-    engine::BoundDecoderThreads(playbin.get());
     g_signal_emit_by_name(playbin.get(), "element-setup", decoder.get());
     // The caps event reaches the probe before the decoder (which, not started, refuses it).
     engine::PadRef sink = engine::PadRef::Adopt(gst_element_get_static_pad(decoder.get(), "sink"));
