@@ -105,13 +105,19 @@ int RunSubPlayer(QApplication &app, const TMyParam &params)
     return RunUntilClosed(app);
 }
 
-// What the first opening needs of the media framework, as far as the command line tells (the
-// first of the arguments that are not switches is the program's own name).
+// Whether the first file given needs the decoders' plugin (the first of the arguments that are
+// not switches is the program's own name).
+bool FirstGivenNeedsDecoders(const TMyParam &params)
+{
+    return params.NonSwitchCount > 1 && engine::NeedsDecoderPlugin(params.NonSwitchArg(1));
+}
+
+// What the first opening needs of the media framework, as far as the command line tells.
 engine::TFirstOpening FirstOpeningOf(const TMyParam &params)
 {
     engine::TFirstOpening first;
     first.any = params.NonSwitchCount > 1 || QFileInfo::exists(ResumeListPath());
-    first.needsDecoders = params.NonSwitchCount > 1 && engine::NeedsDecoderPlugin(params.NonSwitchArg(1));
+    first.needsDecoders = FirstGivenNeedsDecoders(params);
     return first;
 }
 
@@ -271,11 +277,12 @@ QStringList DecodeProgramArguments(int argc, char **argv, QString &notice)
 
 int TavioMain(int argc, char **argv)
 {
-    // With something on the command line (a file to play, most often) the media framework sets
-    // itself up from the first step, beside the toolkit's: the first opening waits for it. Without,
-    // it starts once the toolkit is up: the empty window then shows about 5 ms sooner.
+    // For a film given first the media framework sets itself up from the first step, beside the
+    // toolkit's: its decoders take longer to load than the window takes to make, and the first
+    // frame waits for them. Otherwise it starts once the toolkit is up: earlier, it only slows
+    // the window (an empty one by about 5 ms, one with a folder of songs by about 9).
     std::optional<engine::TGStreamerStart> gstreamer;
-    if (argc > 1)
+    if (FirstGivenNeedsDecoders(TMyParam::FromArguments(ProcessArguments())))
         gstreamer.emplace();
     // Every argument is the program's: the application object gets the program name alone (and
     // the display platform chosen here), so a file named "-style" or "--platform" is not taken
