@@ -142,7 +142,7 @@ int RunPlayer(QApplication &app, std::optional<engine::TGStreamerStart> &gstream
     if (!DuplicationAllowed() &&
         FindRunningInstance(InstanceMutexName(), QStringLiteral("TApp_MEDIAPlayer"), QStringLiteral("tavio"), QString()))
         return 0;
-    // The media framework's worker (begun at the first step when there were arguments) goes on for
+    // The media framework's worker (begun before the toolkit for a film given first) goes on for
     // the first opening beside the window's creation (a start that hands its command line over
     // never gets here); the opening waits for what is not ready yet.
     PrepareWindowThread();
@@ -277,18 +277,18 @@ QStringList DecodeProgramArguments(int argc, char **argv, QString &notice)
 
 int TavioMain(int argc, char **argv)
 {
-    // For a film given first the media framework sets itself up from the first step, beside the
+    // Every argument is the program's: the application object gets the program name alone (and
+    // the display platform chosen here), so a file named "-style" or "--platform" is not taken
+    // for one of the toolkit's options. The toolkit's own settings come from the environment.
+    QString argumentNotice;
+    SetProcessArguments(DecodeProgramArguments(argc, argv, argumentNotice));
+    // For a film given first the media framework sets itself up from here, beside the
     // toolkit's: its decoders take longer to load than the window takes to make, and the first
     // frame waits for them. Otherwise it starts once the toolkit is up: earlier, it only slows
     // the window (an empty one by about 5 ms, one with a folder of songs by about 9).
     std::optional<engine::TGStreamerStart> gstreamer;
     if (FirstGivenNeedsDecoders(TMyParam::FromArguments(ProcessArguments())))
         gstreamer.emplace();
-    // Every argument is the program's: the application object gets the program name alone (and
-    // the display platform chosen here), so a file named "-style" or "--platform" is not taken
-    // for one of the toolkit's options. The toolkit's own settings come from the environment.
-    QString argumentNotice;
-    SetProcessArguments(DecodeProgramArguments(argc, argv, argumentNotice));
     if (!argumentNotice.isEmpty())
         std::fprintf(stderr, "tavio: %s\n", argumentNotice.toLocal8Bit().constData());
     const platform::DisplayPlatformChoice display = platform::ChooseDisplayPlatform();
