@@ -1,5 +1,7 @@
 #include "engine/decoderthreads.h"
 
+#include "engine/gstsupport.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -39,10 +41,8 @@ void OnElementSetup(GstElement *, GstElement *element, gpointer)
     GParamSpec *kind = g_object_class_find_property(klass, "thread-type");
     if (!kind || !G_IS_PARAM_SPEC_FLAGS(kind))
         return;
-    if (GstPad *sink = gst_element_get_static_pad(element, "sink")) {
-        gst_pad_add_probe(sink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnDecoderSinkEvent, element, nullptr);
-        gst_object_unref(sink);
-    }
+    if (const PadRef sink = PadRef::Adopt(gst_element_get_static_pad(element, "sink")))
+        gst_pad_add_probe(sink.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnDecoderSinkEvent, element, nullptr);
 }
 
 } // namespace
