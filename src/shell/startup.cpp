@@ -282,12 +282,13 @@ int TavioMain(int argc, char **argv)
     // for one of the toolkit's options. The toolkit's own settings come from the environment.
     QString argumentNotice;
     SetProcessArguments(DecodeProgramArguments(argc, argv, argumentNotice));
-    // For a film given first the media framework sets itself up from here, beside the
+    // For a film given first to a player the media framework sets itself up from here, beside the
     // toolkit's: its decoders take longer to load than the window takes to make, and the first
     // frame waits for them. Otherwise it starts once the toolkit is up: earlier, it only slows
     // the window (an empty one by about 5 ms, one with a folder of songs by about 9).
     std::optional<engine::TGStreamerStart> gstreamer;
-    if (FirstGivenNeedsDecoders(TMyParam::FromArguments(ProcessArguments())))
+    if (const TMyParam &given = ProcessParams();
+        !given.HasSwitch(u"property") && !given.HasSwitch(u"subplayer") && FirstGivenNeedsDecoders(given))
         gstreamer.emplace();
     if (!argumentNotice.isEmpty())
         std::fprintf(stderr, "tavio: %s\n", argumentNotice.toLocal8Bit().constData());
