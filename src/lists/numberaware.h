@@ -16,10 +16,12 @@ struct NumberStep {
 // work (and the keys' memory) on long texts full of numbers.
 constexpr int kMaxNumberSteps = 64;
 
+// firstStep: how many numbers the texts were alike in before a and b (a caller that walked the
+// first steps itself hands on from there).
 template <class Rule, class S>
-int NumberAwareSteps(S a, S b)
+int NumberAwareSteps(S a, S b, int firstStep = 0)
 {
-    for (int step = 0;; ++step) {
+    for (int step = firstStep;; ++step) {
         if (a.Empty() && b.Empty())
             return 0;
         if (b.Empty())

@@ -14,7 +14,7 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -424,9 +424,9 @@ void TrimTrailingEmpty(TMyWStrings &list)
 // ---------------------------------------------------------------------------------------------
 // Keys
 
-// Texts by their units, for interning without copies; the views point into key storage that
-// lives as long as the pool. The text's hash is computed once, by the pool, and serves the lookup,
-// the insertion and the key's own equality test.
+// Texts by their units, for interning without copies; the views point into storage that lives
+// as long as the pool. The text's hash is computed once, by the pool, and serves the lookup, the
+// insertion and the equality test.
 struct ViewKey {
     QStringView text;
     size_t hash;
@@ -434,23 +434,147 @@ struct ViewKey {
 };
 inline size_t qHash(const ViewKey &k, size_t seed = 0) { return k.hash ^ seed; }
 
-// The one hash of texts for keys: seeded as the hash tables' own are, so that no names can be
-// made to collide.
-static size_t TextHash(QStringView text) { return qHash(text, QHashSeed::globalSeed()); }
+namespace {
 
-// Interned keys and prefixes shared by the keys of one sort.
+// The high and low halves of a 128-bit product, folded.
+inline uint64_t Fold(uint64_t a, uint64_t b)
+{
+    const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+    return uint64_t(r) ^ uint64_t(r >> 64);
+}
+
+inline uint64_t Read8(const unsigned char *p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+inline uint64_t Read4(const unsigned char *p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+} // namespace
+
+// The one hash of texts for keys, seeded from the hash tables' own seed so that no names can be
+// made to collide. The toolkit's own hash costs over 100 ns per text here, for short texts in a
+// loop and for long ones among other work, where this takes a few: the units are folded 16 bytes
+// at a time through 128-bit products with the seed.
+static size_t TextHash(QStringView text)
+{
+    constexpr uint64_t k0 = 0xa0761d6478bd642fULL, k1 = 0xe7037ed1a0b428dbULL, k2 = 0x8ebc6af09c88c6e3ULL;
+    static const uint64_t seed0 = Fold(uint64_t(QHashSeed::globalSeed()) ^ k0, k1);
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text.utf16());
+    const size_t len = size_t(text.size()) * 2;
+    uint64_t seed = seed0, a = 0, b = 0;
+    if (len <= 16) {
+        if (len >= 4) {
+            const size_t mid = (len >> 3) << 2;
+            a = (Read4(p) << 32) | Read4(p + mid);
+            b = (Read4(p + len - 4) << 32) | Read4(p + len - 4 - mid);
+        } else if (len == 2) {
+            a = uint64_t(p[0]) << 8 | p[1];
+        }
+    } else {
+        size_t left = len;
+        for (; left > 16; left -= 16, p += 16)
+            seed = Fold(Read8(p) ^ k1, Read8(p + 8) ^ seed);
+        a = Read8(p + left - 16);
+        b = Read8(p + left - 8);
+    }
+    return size_t(Fold(k1 ^ len, Fold(a ^ k1, b ^ seed ^ k2)));
+}
+
+namespace {
+
+// The texts of a pool's keys, in blocks that never move: a sort of many names allocates a few
+// blocks instead of a string per name.
+class TextArena {
+public:
+    QStringView Copy(QStringView text) { return Put(text, false); }
+    QStringView CopyUpper(QStringView text) { return Put(text, true); }
+
+private:
+    static constexpr size_t kBlock = 16384;
+    QStringView Put(QStringView text, bool upper)
+    {
+        const size_t n = size_t(text.size());
+        if (n == 0)
+            return {};
+        char16_t *dst;
+        if (n > kBlock / 8) {
+            dst = m_blocks.emplace_back(new char16_t[n]).get();
+        } else {
+            if (n > m_left) {
+                m_next = m_blocks.emplace_back(new char16_t[kBlock]).get();
+                m_left = kBlock;
+            }
+            dst = m_next;
+            m_next += n;
+            m_left -= n;
+        }
+        const char16_t *src = reinterpret_cast<const char16_t *>(text.utf16());
+        for (size_t i = 0; i < n; ++i)
+            dst[i] = upper ? platform::UpperUnit(src[i]) : src[i];
+        return QStringView(dst, qsizetype(n));
+    }
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    char16_t *m_next = nullptr;
+    size_t m_left = 0;
+};
+
+bool IsUpperUnits(QStringView text)
+{
+    for (QChar c : text)
+        if (platform::UpperUnit(c.unicode()) != c.unicode())
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Interned texts and prefixes shared by the keys of one sort.
+//
+// Each text gets its numbers laid out side by side: for each, the prefix before it and its
+// value, until the text ends. Once Prepare has ranked every prefix by the locale comparison of
+// prefixes, comparing two texts walks two short arrays of numbers, where the walk over
+// NumeralKeySide compares sort keys and follows pointers into keys spread over the heap. Whatever
+// the steps do not cover (a text whose case or composition may make the locale call it equal to
+// another, texts alike in more than kMaxNumberSteps numbers) goes that walk from the step it
+// reached, with keys made for it then.
 class NumeralKeyPool {
 public:
-    // The key of a text, copied into the pool on first sight.
-    const NumeralKey *Key(QStringView text)
+    // Where a text's steps are; valid only for upper-case texts in normalisation form C.
+    struct Chain {
+        int start = 0;
+        uint8_t count = 0;  // the text is empty after this many numbers (at most kMaxNumberSteps)
+        bool valid = false;
+    };
+    struct Text {
+        QStringView text;
+        QStringView upper;
+        size_t upperHash;
+        Chain chain;
+        mutable const NumeralKey *key = nullptr;  // made on first need
+    };
+
+    // A text, copied into the pool on first sight.
+    const Text *Intern(QStringView text)
     {
         const size_t hash = TextHash(text);
-        auto it = m_keys.constFind(ViewKey{text, hash});
-        if (it != m_keys.constEnd())
+        auto it = m_texts.constFind(ViewKey{text, hash});
+        if (it != m_texts.constEnd())
             return it.value();
-        const NumeralKey *k = &m_store.emplace_back(text.toString(), this, hash).key;
-        m_keys.insert(ViewKey{k->m_text, hash}, k);
-        return k;
+        const QStringView own = m_arena.Copy(text);
+        const bool upper = IsUpperUnits(own);
+        const QStringView ownUpper = upper ? own : m_arena.CopyUpper(own);
+        Text &t = Insert(own, ownUpper, hash, upper ? hash : TextHash(ownUpper));
+        if (upper && (IsStable(own) || platform::IsComposedNormal(own)))
+            t.chain = LayOutSteps(own);
+        return &t;
     }
     // The key of a rest of key `from`, sharing its storage.
     const NumeralKey *RestKey(const NumeralKey &from, qsizetype start)
@@ -458,22 +582,28 @@ public:
         const QStringView text = from.m_text.sliced(start);
         const QStringView upper = from.m_upper.sliced(start);
         const size_t hash = TextHash(text);
-        auto it = m_keys.constFind(ViewKey{text, hash});
-        if (it != m_keys.constEnd())
-            return it.value();
-        const size_t upperHash = upper == text ? hash : TextHash(upper);
-        const NumeralKey *k = &m_store.emplace_back(text, upper, this, upperHash).key;
-        m_keys.insert(ViewKey{k->m_text, hash}, k);
-        return k;
+        auto it = m_texts.constFind(ViewKey{text, hash});
+        if (it != m_texts.constEnd())
+            return &KeyOf(*it.value());
+        return &KeyOf(Insert(text, upper, hash, upper.data() == text.data() ? hash : TextHash(upper)));
     }
-    int PrefixId(QStringView prefix)
+    const NumeralKey &KeyOf(const Text &t)
+    {
+        if (!t.key) {
+            if (m_keys.empty() || m_keys.back().size() == m_keys.back().capacity())
+                m_keys.emplace_back().reserve(kPerBlock);
+            t.key = &m_keys.back().emplace_back(t.text, t.upper, this, t.upperHash).key;
+        }
+        return *t.key;
+    }
+    int PrefixId(QStringView prefix, QStringView upper)
     {
         const ViewKey key{prefix, TextHash(prefix)};
         auto it = m_prefixIds.constFind(key);
         if (it != m_prefixIds.constEnd())
             return it.value();
         const int id = int(m_prefixes.size());
-        m_prefixes.push_back(Prefix{prefix, {}, false});
+        m_prefixes.push_back(Prefix{prefix, upper, {}, false});
         m_prefixIds.insert(key, id);
         return id;
     }
@@ -486,45 +616,77 @@ public:
         }
         return p.key;
     }
+    void Reserve(qsizetype texts)
+    {
+        m_texts.reserve(texts);
+        m_steps.reserve(size_t(texts) * 3);
+    }
+
+    // Ranks the prefixes of the steps laid out so far; Compare needs it after new texts.
+    void Prepare();
+    // CompareNumeralKeys of the keys of two texts of this pool.
+    int Compare(const Text *a, Chain ca, const Text *b, Chain cb);
 
 private:
+    // A number of a text: its value and the prefix before it, by id and, once prepared, by rank
+    // (-1 for an empty prefix).
+    struct Step {
+        qint64 value;
+        int prefix;
+        int start;  // where the text of this step starts in the whole text
+    };
+
+    Text &Insert(QStringView text, QStringView upper, size_t hash, size_t upperHash)
+    {
+        if (m_store.empty() || m_store.back().size() == m_store.back().capacity())
+            m_store.emplace_back().reserve(kPerBlock);
+        Text &t = m_store.back().emplace_back(Text{text, upper, upperHash, {}});
+        m_texts.insert(ViewKey{t.text, hash}, &t);
+        return t;
+    }
+    Chain LayOutSteps(QStringView text);
+    // The locale comparison of upper-case texts. Texts that tie in their numbers share most of
+    // their units, which the collator passes over at once: cheaper than building both sort keys.
+    static int Full(QStringView a, QStringView b) { return platform::CompareLocale(a, b); }
+    int Steps(const Text *a, Chain ca, const Text *b, Chain cb);
+    // The key of what follows the first `steps` numbers of t.
+    const NumeralKey *RestAt(const Text *t, int steps);
+
     struct Slot {
         NumeralKey key;
-        Slot(const QString &text, NumeralKeyPool *pool, size_t hash) : key(text, pool, hash) {}
         Slot(QStringView text, QStringView upper, NumeralKeyPool *pool, size_t upperHash)
-            : key(text, upper, pool, NumeralKey::RestTag{}, upperHash)
+            : key(text, upper, pool, NumeralKey::ViewTag{}, upperHash)
         {
         }
     };
     struct Prefix {
-        QStringView text;  // into a key's storage
+        QStringView text;  // into the texts' storage
+        QStringView upper;
         QByteArray key;
         bool hasKey;
     };
-    // Destroyed after the maps that point into them.
-    std::deque<Slot> m_store;
+    // Blocks that never grow past their first capacity, so nothing in them moves. Destroyed
+    // after the maps that point into them.
+    static constexpr size_t kPerBlock = 1024;
+    TextArena m_arena;
+    std::vector<std::vector<Text>> m_store;
+    std::vector<std::vector<Slot>> m_keys;
     std::vector<Prefix> m_prefixes;
-    QHash<ViewKey, const NumeralKey *> m_keys;
+    std::vector<int> m_stepPrefixIds;  // beside m_steps
+    std::vector<Step> m_steps;
+    QHash<ViewKey, const Text *> m_texts;
     QHash<ViewKey, int> m_prefixIds;
 };
 
-NumeralKey::NumeralKey(QStringView text) : NumeralKey(text.toString(), nullptr, TextHash(text)) {}
-
-NumeralKey::NumeralKey(const QString &text, NumeralKeyPool *pool, size_t textHash) : m_pool(pool), m_ownText(text)
+NumeralKey::NumeralKey(QStringView text) : m_ownText(text.toString())
 {
-    bool upper = true;
-    for (QChar c : text)
-        if (platform::UpperUnit(c.unicode()) != c.unicode()) {
-            upper = false;
-            break;
-        }
-    m_ownUpper = upper ? m_ownText : platform::UpperUnits(text);
+    m_ownUpper = IsUpperUnits(m_ownText) ? m_ownText : platform::UpperUnits(m_ownText);
     m_text = m_ownText;
     m_upper = m_ownUpper;
-    Init(upper ? textHash : TextHash(m_upper));
+    Init(TextHash(m_upper));
 }
 
-NumeralKey::NumeralKey(QStringView text, QStringView upper, NumeralKeyPool *pool, RestTag, size_t upperHash)
+NumeralKey::NumeralKey(QStringView text, QStringView upper, NumeralKeyPool *pool, ViewTag, size_t upperHash)
     : m_pool(pool), m_text(text), m_upper(upper)
 {
     Init(upperHash);
@@ -559,7 +721,7 @@ void NumeralKey::EnsureSplit() const
     m_prefixLength = prefix.size();
     m_restStart = m_text.size() - rest.size();
     if (m_pool)
-        m_prefixId = m_pool->PrefixId(prefix);
+        m_prefixId = m_pool->PrefixId(prefix, m_upper.first(m_prefixLength));
     else
         m_prefixHash = TextHash(prefix);
     m_hasSplit = true;
@@ -583,7 +745,8 @@ const NumeralKey &NumeralKey::Rest() const
             m_restKey = m_pool->RestKey(*this, m_restStart);
         } else {
             const QStringView upper = m_upper.sliced(m_restStart);
-            m_ownRest.reset(new NumeralKey(m_text.sliced(m_restStart), upper, nullptr, RestTag{}, TextHash(upper)));
+            m_ownRest.reset(
+                new NumeralKey(m_text.sliced(m_restStart), upper, nullptr, ViewTag{}, TextHash(upper)));
             m_restKey = m_ownRest.get();
         }
     }
@@ -597,19 +760,126 @@ int CompareNumeralKeys(const NumeralKey &a, const NumeralKey &b)
     return NumberAwareCompare<NumeralValueRule>(NumeralKeySide{&a}, NumeralKeySide{&b});
 }
 
+NumeralKeyPool::Chain NumeralKeyPool::LayOutSteps(QStringView text)
+{
+    Chain c;
+    c.start = int(m_steps.size());
+    c.valid = true;
+    QStringView rest = text;
+    while (!rest.isEmpty() && c.count < kMaxNumberSteps) {
+        QStringView prefix, next;
+        qint64 value;
+        SplitAtNumeral(rest, prefix, value, next);
+        m_steps.push_back(Step{value, -1, int(text.size() - rest.size())});
+        m_stepPrefixIds.push_back(prefix.isEmpty() ? -1 : PrefixId(prefix, prefix));
+        ++c.count;
+        rest = next;
+    }
+    return c;
+}
+
+void NumeralKeyPool::Prepare()
+{
+    // Equal ranks for prefixes that the walk lets pass, else the order it gives them.
+    std::vector<int> order(m_prefixes.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    auto comparePrefixes = [this](int a, int b) {
+        if (const int c = platform::CompareSortKeys(PrefixKeyOf(a), PrefixKeyOf(b)))
+            return c;
+        return UpperOrder(m_prefixes[size_t(a)].upper, m_prefixes[size_t(b)].upper, true);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return comparePrefixes(a, b) < 0; });
+    std::vector<int> rank(m_prefixes.size());
+    int r = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && comparePrefixes(order[i - 1], order[i]) != 0)
+            ++r;
+        rank[size_t(order[i])] = r;
+    }
+    for (size_t i = 0; i < m_steps.size(); ++i) {
+        const int id = m_stepPrefixIds[i];
+        m_steps[i].prefix = id < 0 ? -1 : rank[size_t(id)];
+    }
+}
+
+const NumeralKey *NumeralKeyPool::RestAt(const Text *t, int steps)
+{
+    const NumeralKey *k = &KeyOf(*t);
+    for (int i = 0; i < steps; ++i) {
+        k->EnsureSplit();
+        k = &k->Rest();
+    }
+    return k;
+}
+
+// NumberAwareSteps over two chains. Their texts are upper case and in normalisation form C, and
+// so is each rest (it starts at a numeral, which composes with nothing before it): two different
+// rests are never equal to the locale, so the walk's test for that is left out, and texts alike
+// up to their ends (the same rests) come out 0 either way.
+int NumeralKeyPool::Steps(const Text *a, Chain ca, const Text *b, Chain cb)
+{
+    if (!ca.valid || !cb.valid)
+        return NumberAwareSteps<NumeralValueRule>(NumeralKeySide{&KeyOf(*a)}, NumeralKeySide{&KeyOf(*b)});
+    const Step *x = m_steps.data() + ca.start;
+    const Step *y = m_steps.data() + cb.start;
+    for (int i = 0;; ++i) {
+        if (i == kMaxNumberSteps)
+            return NumberAwareSteps<NumeralValueRule>(NumeralKeySide{RestAt(a, i)}, NumeralKeySide{RestAt(b, i)}, i);
+        if (i == ca.count || i == cb.count)
+            return ca.count == cb.count ? 0 : i == cb.count ? 1 : -1;
+        const int pa = x[i].prefix, pb = y[i].prefix;
+        if (pa != pb) {
+            if (pa < 0 || pb < 0)
+                return Full(a->upper.sliced(x[i].start), b->upper.sliced(y[i].start));
+            return pa < pb ? -1 : 1;
+        }
+        if (x[i].value != y[i].value)
+            return x[i].value < y[i].value ? -1 : 1;
+    }
+}
+
+int NumeralKeyPool::Compare(const Text *a, Chain ca, const Text *b, Chain cb)
+{
+    if (a == b)
+        return 0;
+    // The tie rule of NumberAwareCompare. Texts with chains are their own upper-case forms, and
+    // different: they never tie there.
+    const int r = Steps(a, ca, b, cb);
+    if (r != 0 || a->text.isEmpty() || b->text.isEmpty())
+        return r;
+    int c;
+    if (ca.valid && cb.valid) {
+        c = Full(a->upper, b->upper);
+    } else {
+        if (UpperOrder(a->upper, b->upper, true) == 0)
+            return 0;
+        c = NumeralKeySide::Full(NumeralKeySide{&KeyOf(*a)}, NumeralKeySide{&KeyOf(*b)});
+    }
+    return c != 0 ? c : UpperOrder(a->upper, b->upper, true);
+}
+
 struct NumeralNameKeys::Data {
+    // An entry holds its keys' chains, so that most comparisons read no key.
     struct Entry {
-        const NumeralKey *folder;
-        const NumeralKey *name;
+        const NumeralKeyPool::Text *folder;
+        const NumeralKeyPool::Text *name;
+        NumeralKeyPool::Chain folderChain;
+        NumeralKeyPool::Chain nameChain;
     };
     std::vector<Entry> entries;
     NumeralKeyPool pool;
+    bool prepared = false;
 };
 
 NumeralNameKeys::NumeralNameKeys() : m_data(std::make_unique<Data>()) {}
 NumeralNameKeys::~NumeralNameKeys() = default;
 
-void NumeralNameKeys::Reserve(qsizetype n) { m_data->entries.reserve(size_t(std::max<qsizetype>(n, 0))); }
+void NumeralNameKeys::Reserve(qsizetype n)
+{
+    m_data->entries.reserve(size_t(std::max<qsizetype>(n, 0)));
+    m_data->pool.Reserve(n);
+}
 
 qsizetype NumeralNameKeys::Count() const { return qsizetype(m_data->entries.size()); }
 
@@ -619,18 +889,25 @@ void NumeralNameKeys::Add(QStringView path)
     const QStringView upper = UpperInto(path, buf);
     QStringView folder, name;
     SplitPath(upper, folder, name);
-    m_data->entries.push_back(Data::Entry{m_data->pool.Key(folder), m_data->pool.Key(name)});
+    const NumeralKeyPool::Text *f = m_data->pool.Intern(folder);
+    const NumeralKeyPool::Text *n = m_data->pool.Intern(name);
+    m_data->entries.push_back(Data::Entry{f, n, f->chain, n->chain});
+    m_data->prepared = false;
 }
 
 // Keys are shared by text, and different upper-case texts never compare equal: two entries with
 // different folder keys are ordered by their folders alone.
 int NumeralNameKeys::Compare(qsizetype a, qsizetype b) const
 {
+    if (!m_data->prepared) {
+        m_data->pool.Prepare();
+        m_data->prepared = true;
+    }
     const Data::Entry &x = m_data->entries[size_t(a)];
     const Data::Entry &y = m_data->entries[size_t(b)];
     if (x.folder != y.folder)
-        return CompareNumeralKeys(*x.folder, *y.folder);
-    return CompareNumeralKeys(*x.name, *y.name);
+        return m_data->pool.Compare(x.folder, x.folderChain, y.folder, y.folderChain);
+    return m_data->pool.Compare(x.name, x.nameChain, y.name, y.nameChain);
 }
 
 void SortNumeralNames(TMyWStrings &list, int first, int last)

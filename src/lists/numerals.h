@@ -55,15 +55,14 @@ public:
 private:
     friend struct NumeralKeySide;
     friend class NumeralKeyPool;
-    struct RestTag {};
-    // textHash: qHash(text), which the pool has computed already.
-    NumeralKey(const QString &text, NumeralKeyPool *pool, size_t textHash);
-    // The key of a rest: views into the storage of the key it came from; upperHash is qHash(upper).
-    NumeralKey(QStringView text, QStringView upper, NumeralKeyPool *pool, RestTag, size_t upperHash);
+    struct ViewTag {};
+    // A key viewing storage that outlives it: its pool's, or that of the key it is the rest of.
+    // upperHash is the hash of upper.
+    NumeralKey(QStringView text, QStringView upper, NumeralKeyPool *pool, ViewTag, size_t upperHash);
     void Init(size_t upperHash);
     // Keys of one pool share their rests and their prefixes' keys.
     NumeralKeyPool *m_pool = nullptr;
-    QString m_ownText;   // storage of a key made from a text
+    QString m_ownText;   // storage of a key made outside a pool
     QString m_ownUpper;  // shares m_ownText when the text is upper case already
     QStringView m_text;
     QStringView m_upper;

@@ -165,10 +165,22 @@ char16_t UpperUnitSlow(char16_t c)
     return up <= 0xFFFF ? char16_t(up) : c;
 }
 
-bool IsStableUnit(char16_t c)
+bool IsStableUnitSlow(char16_t c)
 {
     static const StableTable table;
     return table.Has(c);
+}
+
+bool IsComposedNormal(QStringView text)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    static const UNormalizer2 *const nfc = unorm2_getNFCInstance(&err);
+    if (!nfc)
+        return false;
+    err = U_ZERO_ERROR;
+    const UBool yes =
+        unorm2_isNormalized(nfc, reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), &err);
+    return U_SUCCESS(err) && yes;
 }
 
 QString UpperUnits(QStringView text)

@@ -33,13 +33,24 @@ inline char16_t UpperUnit(char16_t c)
 {
     if (c < 0x80)
         return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    if (c >= 0x3000 && c < 0xA640)  // kana, CJK ideographs, Yi: no case
+        return c;
     return UpperUnitSlow(c);
 }
 
 // True for units that neither normalisation nor the removal of non-spacing marks changes in any
 // text: no canonical decomposition, no mark, nothing that composes with the unit before. Two
 // texts of such units are equal to the collator only when they are the same units.
-bool IsStableUnit(char16_t c);
+bool IsStableUnitSlow(char16_t c);
+inline bool IsStableUnit(char16_t c)
+{
+    if (c < 0xC0 || (c >= 0x4E00 && c <= 0x9FFF))  // Latin-1 below the letters with marks, CJK ideographs
+        return true;
+    return IsStableUnitSlow(c);
+}
+// True when the text is in Unicode normalisation form C. The collator tells two different texts
+// in that form apart: at its identical level it compares their decompositions, which differ.
+bool IsComposedNormal(QStringView text);
 
 // Unit-by-unit case mapping (no length changes: "ß" stays "ß").
 QString UpperUnits(QStringView text);

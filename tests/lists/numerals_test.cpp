@@ -232,11 +232,15 @@ TEST(NumeralNameKeys, KeysCompareLikeThePathsAndSortTheList)
         keys.Add(paths.last());
     }
     ASSERT_EQ(keys.Count(), 400);
-    for (int round = 0; round < 20000; ++round) {
-        const int i = int(rng() % 400), j = int(rng() % 400);
-        const int direct = CompareNumeralNames(paths[i], paths[j]);
-        ASSERT_EQ(keys.Compare(i, j), direct) << U8(paths[i]) << " vs " << U8(paths[j]);
-        ASSERT_EQ(Sign(CompareNumeralNames(paths[j], paths[i])), -direct);
+    // Every pair: the keys take a shorter way for most texts (upper case, composed), and the
+    // plain walk for the rest (a decomposed accent, a lower-case Roman numeral before upper-casing).
+    for (int i = 0; i < 400; ++i) {
+        for (int j = 0; j < 400; ++j) {
+            const int direct = CompareNumeralNames(paths[i], paths[j]);
+            ASSERT_EQ(keys.Compare(i, j), direct) << U8(paths[i]) << " vs " << U8(paths[j]);
+            if (j > i)
+                ASSERT_EQ(Sign(CompareNumeralNames(paths[j], paths[i])), -direct);
+        }
     }
 
     const QStringList expected = {u"/m/第1巻/2.mp3"_qs, u"/m/第1巻/十.mp3"_qs, u"/m/第二巻/1.mp3"_qs,
