@@ -3,6 +3,7 @@
 #include "engine/timetexts.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -16,9 +17,12 @@ constexpr char kVolumeName[] = "tavio-volume";
 constexpr char kBalanceName[] = "tavio-balance";
 
 constexpr auto kRememberedOutputLife = std::chrono::seconds(5);
+constexpr auto kExpectedOutputWait = std::chrono::milliseconds(500);
 
 struct RememberedOutput {
     std::mutex mutex;
+    std::condition_variable answered;
+    bool expected = false;
     QString factory;
     std::chrono::steady_clock::time_point found;
 };
@@ -33,7 +37,9 @@ RememberedOutput &Remembered()
 QString TakeRememberedOutput()
 {
     RememberedOutput &r = Remembered();
-    const std::lock_guard lock(r.mutex);
+    std::unique_lock lock(r.mutex);
+    r.answered.wait_for(lock, kExpectedOutputWait, [&r] { return !r.expected; });
+    r.expected = false;  // a probe that has not answered by now is not waited for again
     QString factory = std::exchange(r.factory, QString());
     if (std::chrono::steady_clock::now() - r.found > kRememberedOutputLife)
         return {};
@@ -90,9 +96,30 @@ ElementRef MakeAudioBin(int volume, int balance, const QString &sinkDescription,
 void RememberDefaultAudioOutput(const QString &factory)
 {
     RememberedOutput &r = Remembered();
+    {
+        const std::lock_guard lock(r.mutex);
+        r.factory = factory;
+        r.found = std::chrono::steady_clock::now();
+        r.expected = false;
+    }
+    r.answered.notify_all();
+}
+
+void ExpectDefaultAudioOutput()
+{
+    RememberedOutput &r = Remembered();
     const std::lock_guard lock(r.mutex);
-    r.factory = factory;
-    r.found = std::chrono::steady_clock::now();
+    r.expected = true;
+}
+
+void GiveUpDefaultAudioOutput()
+{
+    RememberedOutput &r = Remembered();
+    {
+        const std::lock_guard lock(r.mutex);
+        r.expected = false;
+    }
+    r.answered.notify_all();
 }
 
 void SetAudioVolume(GstElement *audioBin, int volume)

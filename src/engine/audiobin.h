@@ -22,6 +22,14 @@ ElementRef MakeAudioBin(int volume, int balance, const QString &sinkDescription,
 // outputs one by one again (a quarter of the first opening's time on a machine without sound,
 // and the program loader's lock while the decoders' plugin loads); later ones try them again.
 void RememberDefaultAudioOutput(const QString &factory);
+// The start-up probe announces itself before the first opening can ask for an output: until it
+// answers (RememberDefaultAudioOutput) or gives up, the next audio bin for the default output
+// waits for it, half a second at most, instead of trying the outputs itself beside it. On the
+// window's thread that trial waited for the program loader's lock (an output that makes a thread
+// needs it) while the decoders' plugin loaded: 70 ms of a frozen window before a film's first
+// frame, where the probe had 5 ms left to go.
+void ExpectDefaultAudioOutput();
+void GiveUpDefaultAudioOutput();
 
 // Volume 0..100 as hundredths of a decibel on the natural-log curve: 50 is -6.93 dB, 10 is
 // -23.03 dB; 0 is silence.

@@ -110,6 +110,18 @@ void LoadPlugin(const char *name)
 
 TGStreamerStart::TGStreamerStart()
     : m_worker([this] {
+          // However the worker ends, the first opening waits for no probe of it after that.
+          struct Ending {
+              TGStreamerStart *start;
+              ~Ending()
+              {
+                  {
+                      const std::lock_guard lock(start->m_mutex);
+                      start->m_ended = true;
+                  }
+                  GiveUpDefaultAudioOutput();
+              }
+          } ending{this};
           if (!EnsureGStreamer())
               return;
           for (const char *name : WarmPluginNames()) {
@@ -128,6 +140,7 @@ TGStreamerStart::TGStreamerStart()
           if (!first.any)
               return;
           ProbeAudioOutput();
+          GiveUpDefaultAudioOutput();  // when no output answered; the opening then tries them itself
           if (!first.needsDecoders || m_stop.load())
               return;
           PrepareStreamingThreads(kStreamingThreads);
@@ -158,6 +171,9 @@ void TGStreamerStart::PrepareFirstOpening(TFirstOpening first)
         if (m_first)
             return;
         m_first = first;
+        // The worker probes the audio outputs next: the first opening is to wait for its answer.
+        if (first.any && !m_ended)
+            ExpectDefaultAudioOutput();
     }
     m_told.notify_all();
 }

@@ -34,14 +34,16 @@ public:
 
     // Once, when the window's thread has done what needs the program loader's lock (see
     // DecoderPluginNames): for a first opening the worker goes on after its plugins. It finds the
-    // audio output that works here (RememberDefaultAudioOutput), and loads the decoders' plugin
-    // when the file needs it. Until then it waits; without a first opening it ends.
+    // audio output that works here (RememberDefaultAudioOutput; the first opening waits for that
+    // answer), and loads the decoders' plugin when the file needs it. Until then it waits;
+    // without a first opening it ends.
     void PrepareFirstOpening(TFirstOpening first);
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_told;
     std::optional<TFirstOpening> m_first;
+    bool m_ended = false;  // the worker has returned
     std::atomic<bool> m_stop{false};
     std::thread m_worker;  // last: it uses the members above
 };

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -78,4 +80,31 @@ TEST(AudioBin, TheDefaultOutputFoundAtStartIsTakenOnceAndOnlyForTheDefault)
     engine::ElementRef next = engine::MakeAudioBin(100, 0, QString());
     ASSERT_TRUE(next);
     EXPECT_TRUE(engine::BinHasElementOf(next.get(), "autoaudiosink"));
+}
+
+TEST(AudioBin, TheDefaultOutputWaitsForAProbeThatHasAnnouncedItself)
+{
+    ASSERT_TRUE(engine::EnsureGStreamer());
+    // The answer comes from another thread after the bin has asked.
+    engine::ExpectDefaultAudioOutput();
+    std::thread probe([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        engine::RememberDefaultAudioOutput(QStringLiteral("fakesink"));
+    });
+    engine::ElementRef answered = engine::MakeAudioBin(100, 0, QString());
+    probe.join();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(engine::BinHasElementOf(answered.get(), "fakesink"));
+    EXPECT_FALSE(engine::BinHasElementOf(answered.get(), "autoaudiosink"));
+
+    // A probe that gives up leaves the default to autoaudiosink.
+    engine::ExpectDefaultAudioOutput();
+    std::thread givesUp([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        engine::GiveUpDefaultAudioOutput();
+    });
+    engine::ElementRef unanswered = engine::MakeAudioBin(100, 0, QString());
+    givesUp.join();
+    ASSERT_TRUE(unanswered);
+    EXPECT_TRUE(engine::BinHasElementOf(unanswered.get(), "autoaudiosink"));
 }

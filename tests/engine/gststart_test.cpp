@@ -108,6 +108,26 @@ TEST(GStreamerStart, AFirstOpeningOfAFilmFindsTheAudioOutputAndLoadsTheDecoders)
     EXPECT_FALSE(engine::BinHasElementOf(audio.get(), "autoaudiosink"));
 }
 
+TEST(GStreamerStart, AnOpeningRightAfterTheWordTakesTheWorkersAudioOutput)
+{
+    engine::TGStreamerStart start;
+    ASSERT_TRUE(engine::EnsureGStreamer());
+    // The worker has its plugins and waits for the word; the opening follows the word at once,
+    // before the worker can have tried the outputs, and waits for its answer instead of trying
+    // them itself.
+    const char *last = engine::WarmPluginNames().constLast();
+    GstPlugin *installed = gst_registry_find_plugin(gst_registry_get(), last);
+    if (installed)
+        gst_object_unref(installed);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (installed && !PluginLoaded(last) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    start.PrepareFirstOpening({true, false});
+    engine::ElementRef audio = engine::MakeAudioBin(100, 0, QString());
+    ASSERT_TRUE(audio);
+    EXPECT_FALSE(engine::BinHasElementOf(audio.get(), "autoaudiosink"));
+}
+
 TEST(GStreamerStart, OnlyFilesOfTheDecodersPluginHaveItLoadedFirst)
 {
     QTemporaryDir dir;
