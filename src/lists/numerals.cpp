@@ -39,8 +39,36 @@ struct CharInfo {
     uint8_t value = 0;  // the digit, or the number of a circled or Roman numeral
 };
 
+// Units that may be numerals, one bit each: most units of a text are not, and are told so by
+// one load from a table that stays in the first-level cache.
+class NumeralUnits {
+public:
+    NumeralUnits()
+    {
+        for (char16_t c = u'0'; c <= u'9'; ++c)
+            Set(c);
+        for (char16_t c = 0xFF10; c <= 0xFF19; ++c)
+            Set(c);
+        for (char16_t c = 0x2460; c <= 0x2473; ++c)
+            Set(c);
+        for (char16_t c = 0x2160; c <= 0x2169; ++c)
+            Set(c);
+        for (char16_t c : u"〇零一壱壹二弐貮貳三参參四肆五伍六陸七柒漆質八捌九玖十拾百陌佰千阡仟万萬")
+            Set(c);
+    }
+    bool Has(char16_t c) const { return (m_bits[c >> 6] >> (c & 63)) & 1; }
+
+private:
+    void Set(char16_t c) { m_bits[c >> 6] |= uint64_t(1) << (c & 63); }
+    std::array<uint64_t, 1024> m_bits{};
+};
+
+const NumeralUnits kNumeralUnits;
+
 inline CharInfo Classify(char16_t c)
 {
+    if (!kNumeralUnits.Has(c))
+        return {};
     if (c < 0x80) {
         if (c >= u'0' && c <= u'9')
             return {Kind::Digit, uint8_t(c - u'0')};
@@ -619,7 +647,7 @@ public:
     void Reserve(qsizetype texts)
     {
         m_texts.reserve(texts);
-        m_steps.reserve(size_t(texts) * 3);
+        m_steps.reserve(size_t(texts) * 4);  // pages not written to cost nothing
     }
 
     // Ranks the prefixes of the steps laid out so far; Compare needs it after new texts.
@@ -878,7 +906,7 @@ NumeralNameKeys::~NumeralNameKeys() = default;
 void NumeralNameKeys::Reserve(qsizetype n)
 {
     m_data->entries.reserve(size_t(std::max<qsizetype>(n, 0)));
-    m_data->pool.Reserve(n);
+    m_data->pool.Reserve(2 * n);  // a folder and a name each
 }
 
 qsizetype NumeralNameKeys::Count() const { return qsizetype(m_data->entries.size()); }
