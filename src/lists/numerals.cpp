@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -41,33 +43,30 @@ struct CharInfo {
 
 // Units that may be numerals, one bit each: most units of a text are not, and are told so by
 // one load from a table that stays in the first-level cache.
-class NumeralUnits {
-public:
-    NumeralUnits()
-    {
-        for (char16_t c = u'0'; c <= u'9'; ++c)
-            Set(c);
-        for (char16_t c = 0xFF10; c <= 0xFF19; ++c)
-            Set(c);
-        for (char16_t c = 0x2460; c <= 0x2473; ++c)
-            Set(c);
-        for (char16_t c = 0x2160; c <= 0x2169; ++c)
-            Set(c);
-        for (char16_t c : u"〇零一壱壹二弐貮貳三参參四肆五伍六陸七柒漆質八捌九玖十拾百陌佰千阡仟万萬")
-            Set(c);
-    }
-    bool Has(char16_t c) const { return (m_bits[c >> 6] >> (c & 63)) & 1; }
+using UnitBits = std::array<uint64_t, 1024>;
 
-private:
-    void Set(char16_t c) { m_bits[c >> 6] |= uint64_t(1) << (c & 63); }
-    std::array<uint64_t, 1024> m_bits{};
-};
+constexpr UnitBits NumeralUnitBits()
+{
+    UnitBits bits{};
+    auto set = [&bits](char16_t c) { bits[c >> 6] |= uint64_t(1) << (c & 63); };
+    for (const auto &[first, last] : {std::pair<char16_t, char16_t>{u'0', u'9'},
+                                      {0xFF10, 0xFF19},  // ０..９
+                                      {0x2460, 0x2473},  // ①..⑳
+                                      {0x2160, 0x2169}}) // Ⅰ..Ⅹ
+        for (char16_t c = first; c <= last; ++c)
+            set(c);
+    for (char16_t c : std::u16string_view(u"〇零一壱壹二弐貮貳三参參四肆五伍六陸七柒漆質八捌九玖十拾百陌佰千阡仟万萬"))
+        set(c);
+    return bits;
+}
 
-const NumeralUnits kNumeralUnits;
+constexpr UnitBits kNumeralUnits = NumeralUnitBits();
+
+inline bool MayBeNumeral(char16_t c) { return (kNumeralUnits[c >> 6] >> (c & 63)) & 1; }
 
 inline CharInfo Classify(char16_t c)
 {
-    if (!kNumeralUnits.Has(c))
+    if (!MayBeNumeral(c))
         return {};
     if (c < 0x80) {
         if (c >= u'0' && c <= u'9')
