@@ -12,6 +12,7 @@
 #include "platform/displayplatform.h"
 #include "platform/files.h"
 #include "platform/locale.h"
+#include "platform/memory.h"
 #include "platform/messagepanel.h"
 #include "platform/qttranslation.h"
 #include "platform/termsignals.h"
@@ -45,6 +46,9 @@
 #include <vector>
 
 namespace {
+
+// How long after the first file has started the start's freed memory goes back to the system.
+constexpr int kStartSettledMs = 2000;
 
 PropertyWindowFactory &PropertyFactory()
 {
@@ -181,6 +185,13 @@ int RunPlayer(QApplication &app, std::optional<engine::TGStreamerStart> &gstream
             for (auto signal : {&TMyPlayerSignals::mediaStarted, &TMyPlayerSignals::mediaClosed,
                                 &TMyPlayerSignals::mediaError})
                 QObject::connect(events, signal, events, release, Qt::SingleShotConnection);
+            // What the start freed (the plugin registry's reading, the plugins' and the fonts'
+            // set-up, the first opening's trials) lies among live data in the heaps: once the
+            // first file plays, its pages go back to the system (about 3 MB with a film).
+            QObject::connect(
+                events, &TMyPlayerSignals::mediaStarted, events,
+                [] { QTimer::singleShot(kStartSettledMs, [] { platform::ReturnFreeMemory(); }); },
+                Qt::SingleShotConnection);
         } else {
             firstOpening->reset();
         }
