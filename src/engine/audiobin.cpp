@@ -3,8 +3,8 @@
 #include "engine/timetexts.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
