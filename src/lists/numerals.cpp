@@ -570,16 +570,19 @@ bool IsUpperUnits(QStringView text)
 // prefixes, comparing two texts walks two short arrays of numbers, where the walk over
 // NumeralKeySide compares sort keys and follows pointers into keys spread over the heap. Whatever
 // the steps do not cover (a text whose case or composition may make the locale call it equal to
-// another, texts alike in more than kMaxNumberSteps numbers) goes that walk from the step it
+// another, texts alike in more numbers than were laid out) goes that walk from the step it
 // reached, with keys made for it then.
 class NumeralKeyPool {
 public:
     // Where a text's steps are; valid only for upper-case texts in normalisation form C.
     struct Chain {
         int start = 0;
-        uint8_t count = 0;  // the text is empty after this many numbers (at most kMaxNumberSteps)
+        uint8_t count = 0;  // numbers laid out (at most kLaidOutSteps)
         bool valid = false;
+        bool cut = false;   // the text goes on after them; else it is empty there
     };
+    // Names rarely hold more numbers; a text full of them keeps its memory bounded.
+    static constexpr int kLaidOutSteps = 16;
     struct Text {
         QStringView text;
         QStringView upper;
@@ -793,7 +796,7 @@ NumeralKeyPool::Chain NumeralKeyPool::LayOutSteps(QStringView text)
     c.start = int(m_steps.size());
     c.valid = true;
     QStringView rest = text;
-    while (!rest.isEmpty() && c.count < kMaxNumberSteps) {
+    while (!rest.isEmpty() && c.count < kLaidOutSteps) {
         QStringView prefix, next;
         qint64 value;
         SplitAtNumeral(rest, prefix, value, next);
@@ -802,6 +805,7 @@ NumeralKeyPool::Chain NumeralKeyPool::LayOutSteps(QStringView text)
         ++c.count;
         rest = next;
     }
+    c.cut = !rest.isEmpty();
     return c;
 }
 
@@ -851,7 +855,7 @@ int NumeralKeyPool::Steps(const Text *a, Chain ca, const Text *b, Chain cb)
     const Step *x = m_steps.data() + ca.start;
     const Step *y = m_steps.data() + cb.start;
     for (int i = 0;; ++i) {
-        if (i == kMaxNumberSteps)
+        if ((i == ca.count && ca.cut) || (i == cb.count && cb.cut))
             return NumberAwareSteps<NumeralValueRule>(NumeralKeySide{RestAt(a, i)}, NumeralKeySide{RestAt(b, i)}, i);
         if (i == ca.count || i == cb.count)
             return ca.count == cb.count ? 0 : i == cb.count ? 1 : -1;

@@ -259,6 +259,19 @@ TEST(CompareNumerals, LongTextsFullOfNumbersStayCheap)
     EXPECT_LT(CompareNumerals(head + u"2"_qs, head + u"10"_qs), 0);
     EXPECT_LT(CompareNumeralKeys(NumeralKey(head + u"2"_qs), NumeralKey(head + u"10"_qs)), 0);
 
+    // Names alike in more numbers than the keys lay out ahead: the keys go on like the plain
+    // comparison, whichever of the two ends first.
+    const QString alike = QStringLiteral("第1話").repeated(20);
+    const QStringList deep = {alike + u"2"_qs, alike + u"10"_qs, alike, alike.first(alike.size() - 3),
+                              QStringLiteral("第1話").repeated(16), QStringLiteral("第1話").repeated(16) + u"x"_qs,
+                              alike + u"十"_qs, alike + u"１０"_qs};
+    NumeralNameKeys deepKeys;
+    for (const QString &t : deep)
+        deepKeys.Add(t);
+    for (int i = 0; i < deep.size(); ++i)
+        for (int j = 0; j < deep.size(); ++j)
+            EXPECT_EQ(deepKeys.Compare(i, j), CompareNumeralNames(deep[i], deep[j])) << i << " vs " << j;
+
     // A crafted tag text of 400,000 units made of numbers: the comparison ends after a bounded
     // number of steps (then the remainders compare as plain texts), and the keys do not copy
     // the text once per number.
