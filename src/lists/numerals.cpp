@@ -586,7 +586,6 @@ public:
     struct Text {
         QStringView text;
         QStringView upper;
-        size_t upperHash;
         Chain chain;
         mutable const NumeralKey *key = nullptr;  // made on first need
     };
@@ -601,7 +600,7 @@ public:
         const QStringView own = m_arena.Copy(text);
         const bool upper = IsUpperUnits(own);
         const QStringView ownUpper = upper ? own : m_arena.CopyUpper(own);
-        Text &t = Insert(own, ownUpper, hash, upper ? hash : TextHash(ownUpper));
+        Text &t = Insert(own, ownUpper, hash);
         if (upper && (IsStable(own) || platform::IsComposedNormal(own)))
             t.chain = LayOutSteps(own);
         return &t;
@@ -615,14 +614,14 @@ public:
         auto it = m_texts.constFind(ViewKey{text, hash});
         if (it != m_texts.constEnd())
             return &KeyOf(*it.value());
-        return &KeyOf(Insert(text, upper, hash, upper.data() == text.data() ? hash : TextHash(upper)));
+        return &KeyOf(Insert(text, upper, hash));
     }
     const NumeralKey &KeyOf(const Text &t)
     {
         if (!t.key) {
             if (m_keys.empty() || m_keys.back().size() == m_keys.back().capacity())
                 m_keys.emplace_back().reserve(kPerBlock);
-            t.key = &m_keys.back().emplace_back(t.text, t.upper, this, t.upperHash).key;
+            t.key = &m_keys.back().emplace_back(t.text, t.upper, this, TextHash(t.upper)).key;
         }
         return *t.key;
     }
@@ -666,11 +665,11 @@ private:
         int start;  // where the text of this step starts in the whole text
     };
 
-    Text &Insert(QStringView text, QStringView upper, size_t hash, size_t upperHash)
+    Text &Insert(QStringView text, QStringView upper, size_t hash)
     {
         if (m_store.empty() || m_store.back().size() == m_store.back().capacity())
             m_store.emplace_back().reserve(kPerBlock);
-        Text &t = m_store.back().emplace_back(Text{text, upper, upperHash, {}});
+        Text &t = m_store.back().emplace_back(Text{text, upper, {}});
         m_texts.insert(ViewKey{t.text, hash}, &t);
         return t;
     }
