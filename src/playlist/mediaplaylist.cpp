@@ -126,6 +126,8 @@ void TApp_MEDIAPlaylist::CreateControls()
     PlaylistHeader = new TMyPlaylistHeader(celPlaylist);
     PlaylistHeader->setObjectName(QStringLiteral("celPlaylistHeader"));
     celPlaylist->setHorizontalHeader(PlaylistHeader);
+    // Hidden before the model comes, so that no size is measured for it.
+    celPlaylist->verticalHeader()->hide();
     celPlaylist->setModel(PlaylistModel);
     PlaylistDelegate = new TMyPlaylistDelegate(celPlaylist);
     PlaylistDelegate->PlayingRow = [this] { return m_player->ItemIndex(); };
@@ -139,7 +141,6 @@ void TApp_MEDIAPlaylist::CreateControls()
     celPlaylist->setCornerButtonEnabled(false);
     celPlaylist->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     celPlaylist->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    celPlaylist->verticalHeader()->hide();
     celPlaylist->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     celPlaylist->verticalHeader()->setMinimumSectionSize(1);
     PlaylistHeader->setSectionResizeMode(QHeaderView::Interactive);
@@ -180,10 +181,13 @@ void TApp_MEDIAPlaylist::CreateInfoPanel()
     pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
     auto *layout = new QVBoxLayout(pnlInfo);
     layout->setContentsMargins(0, 0, 0, 0);
-    celInfo = new QTableWidget(4, 2, pnlInfo);
+    celInfo = new QTableWidget(pnlInfo);
     celInfo->setObjectName(QStringLiteral("celInfo"));
+    // Hidden before the cells come, so that no size is measured for them.
     celInfo->horizontalHeader()->hide();
     celInfo->verticalHeader()->hide();
+    celInfo->setRowCount(4);
+    celInfo->setColumnCount(2);
     celInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     celInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     celInfo->setFocusPolicy(Qt::NoFocus);

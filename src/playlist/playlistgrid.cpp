@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 
 QString PlaylistCellText(const TMyWStrings &list, int row, int column)
 {
@@ -180,6 +181,18 @@ void TMyPlaylistHeader::paintSection(QPainter *painter, const QRect &rect, int l
     painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
     painter->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
     painter->restore();
+}
+
+QSize TMyPlaylistHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    // Measured in the font the captions are painted in. The toolkit's own measure takes the bold
+    // face, and opening that face of a CJK font costs about 2 MB of memory for nothing.
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.section = logicalIndex;
+    opt.text = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+    opt.fontMetrics = fontMetrics();
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this);
 }
 
 void TMyPlaylistHeader::mousePressEvent(QMouseEvent *event)
