@@ -121,6 +121,43 @@ TEST_F(PlaylistWindowTest, GridReadsTheListAndSizesFromTheFont)
     EXPECT_EQ(window->PlaylistModel->rowCount(), 12345);
 }
 
+// The font files of bold faces this process has opened, but for the glyph icons' own (their
+// letters are drawn in DejaVu Sans Bold on purpose).
+QStringList MappedBoldFaces()
+{
+    QStringList faces;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return faces;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QString path = QString::fromUtf8(line.mid(line.indexOf('/')));
+        const bool font = path.endsWith(QLatin1String(".ttf")) || path.endsWith(QLatin1String(".ttc")) ||
+                          path.endsWith(QLatin1String(".otf"));
+        if (line.contains('/') && font && path.contains(QLatin1String("Bold")) &&
+            !path.contains(QLatin1String("DejaVu")) && !faces.contains(path))
+            faces << path;
+    }
+    return faces;
+}
+
+// Making and showing the window opens no bold face: the toolkit measures header sections in
+// bold, and that face of a CJK font maps about 2 MB for captions that are painted in the plain
+// one. Run in a fresh process, as faces opened by earlier tests stay open.
+TEST_F(PlaylistWindowTest, MakingTheWindowOpensNoBoldFace)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Load({QStringLiteral("x/曲.mp3")});
+            window->show();
+            QCoreApplication::processEvents();
+            const QStringList faces = MappedBoldFaces();
+            fprintf(stderr, "%s\n", qPrintable(faces.join(u' ')));
+            std::_Exit(faces.isEmpty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // A window narrower than the name column shows the grid from the number column when it opens and
 // while keys move the current row up and down, which is still scrolled into view; a key that
 // moves to another column scrolls sideways to it, and a sideways scroll stays while rows change.
