@@ -178,22 +178,26 @@ int RunPlayer(QApplication &app, std::optional<engine::TGStreamerStart> &gstream
         new TMyMprisBinding(&window);
         window.HandleStartupCommandLine(params.RestOfCommandLine());
         TMyDSPlayer *player = window.plyMedia();
-        if (player->IsOpen() && player->GetPlayState() == psRunning && !player->Started()) {
+        // What the start freed (the plugin registry's reading, the plugins' and the fonts' set-up,
+        // the first opening's trials) lies among live data in the heaps: once the first file
+        // plays, its pages go back to the system (about 3 MB with a film).
+        const auto returnFreeMemory = [] {
+            QTimer::singleShot(kStartSettledMs, [] { platform::ReturnFreeMemory(); });
+        };
+        const bool playing = player->IsOpen() && player->GetPlayState() == psRunning;
+        if (playing && !player->Started()) {
             // Until it has started (or failed): what waits runs by its own limit at the latest.
             TMyPlayerSignals *events = TMyPlayerSignals::Of(player);
             const auto release = [firstOpening] { firstOpening->reset(); };
             for (auto signal : {&TMyPlayerSignals::mediaStarted, &TMyPlayerSignals::mediaClosed,
                                 &TMyPlayerSignals::mediaError})
                 QObject::connect(events, signal, events, release, Qt::SingleShotConnection);
-            // What the start freed (the plugin registry's reading, the plugins' and the fonts'
-            // set-up, the first opening's trials) lies among live data in the heaps: once the
-            // first file plays, its pages go back to the system (about 3 MB with a film).
-            QObject::connect(
-                events, &TMyPlayerSignals::mediaStarted, events,
-                [] { QTimer::singleShot(kStartSettledMs, [] { platform::ReturnFreeMemory(); }); },
-                Qt::SingleShotConnection);
+            QObject::connect(events, &TMyPlayerSignals::mediaStarted, events, returnFreeMemory,
+                             Qt::SingleShotConnection);
         } else {
             firstOpening->reset();
+            if (playing)
+                returnFreeMemory();  // it started before the event loop did
         }
         result = RunUntilClosed(app);
         TMyIniFile settings;
