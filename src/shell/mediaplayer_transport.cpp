@@ -38,6 +38,17 @@
 
 namespace {
 
+// The time display's size for a text: fixed, so that the text changing many times a second does
+// not lay out the window's panels again each time, as a label that may follow its text does.
+QSize TimeDisplaySize(const QLabel &label, const QString &widest)
+{
+    const QMargins margins = label.contentsMargins();
+    const int extra = 2 * label.margin();
+    const QFontMetrics metrics = label.fontMetrics();
+    return {metrics.horizontalAdvance(widest) + margins.left() + margins.right() + extra,
+            metrics.height() + margins.top() + margins.bottom() + extra};
+}
+
 QString &PropertyProgramSetting()
 {
     static QString program = ExePath();
@@ -298,10 +309,17 @@ void TApp_MEDIAPlayer::Timer_TimeTimer()
         Timer_Time->stop();
         return;
     }
-    Transport->CheckABJump(p->Position());
-    const QString text = PlayerTimeText(IsChecked(u"actDisp_TimeVerbose"), p->Position(), p->Duration());
-    if (lblTime->text() != text)
-        lblTime->setText(text);
+    // One position query per tick (it goes through the whole pipeline), again only after a jump.
+    double position = p->Position();
+    if (Transport->CheckABJump(position))
+        position = p->Position();
+    const QString text = PlayerTimeText(IsChecked(u"actDisp_TimeVerbose"), position, p->Duration());
+    if (lblTime->text() == text)
+        return;
+    // A longer text than the length's own (a length not known yet) widens the display.
+    if (text.size() > lblTime->text().size() && TimeDisplaySize(*lblTime, text).width() > lblTime->width())
+        lblTime->setFixedSize(TimeDisplaySize(*lblTime, text));
+    lblTime->setText(text);
 }
 
 void TApp_MEDIAPlayer::TimeVerboseExecute()
@@ -313,10 +331,7 @@ void TApp_MEDIAPlayer::TimeVerboseExecute()
         duration = verbose ? FractionText(3, p->Duration()) : SecondsText(p->DurationSeconds());
     else
         duration = verbose ? QStringLiteral("00:00:00") : QStringLiteral("00:00");
-    const QString sample = QStringLiteral("%1/%1 ").arg(duration);
-    const QMargins margins = lblTime->contentsMargins();
-    lblTime->setMinimumWidth(lblTime->fontMetrics().horizontalAdvance(sample) + margins.left() + margins.right() +
-                             2 * lblTime->margin());
+    lblTime->setFixedSize(TimeDisplaySize(*lblTime, QStringLiteral("%1/%1 ").arg(duration)));
     Timer_SeekBarTimer(Command(u"actDisp_TimeVerbose"));
 }
 

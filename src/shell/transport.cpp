@@ -75,10 +75,12 @@ void TMyTransport::SeekTo(double seconds)
     }
 }
 
-void TMyTransport::CheckABJump(double position)
+bool TMyTransport::CheckABJump(double position)
 {
-    if (m_abRepeat && PointB > 0 && position >= PointB)
-        SeekTo(PointA);
+    if (!m_abRepeat || PointB <= 0 || position < PointB)
+        return false;
+    SeekTo(PointA);
+    return true;
 }
 
 // ---- rate ---------------------------------------------------------------------------------------

@@ -33,8 +33,8 @@ public:
     void ResetPoints();
     // Seeks within 0..Duration; under A-B repeat a seek outside the points widens them.
     void SeekTo(double seconds);
-    // The time tick: under A-B repeat, reaching B jumps back to A.
-    void CheckABJump(double position);
+    // The time tick: under A-B repeat, reaching B jumps back to A (true when it did).
+    bool CheckABJump(double position);
 
     // --- rate ---
     // The rate menu's current index (7 is "1.0"); an index out of range keeps the current one.

@@ -88,10 +88,10 @@ TEST_F(TransportTest, ABPointsFollowTheirRulesAndTheTickJumpsBack)
     // From 10 to 20: the tick at 20 goes back to 10, one before does nothing.
     At(10);
     transport.SetPointA();
-    transport.CheckABJump(19.9);
+    EXPECT_FALSE(transport.CheckABJump(19.9));
     EXPECT_NEAR(player.Position(), 10, 0.2);
     At(20);
-    transport.CheckABJump(player.Position());
+    EXPECT_TRUE(transport.CheckABJump(player.Position()));
     Settle();
     EXPECT_NEAR(player.Position(), 10, 0.2);
 
@@ -101,7 +101,7 @@ TEST_F(TransportTest, ABPointsFollowTheirRulesAndTheTickJumpsBack)
     EXPECT_EQ(transport.PointB, 0);
     EXPECT_EQ(bar.SelEnd(), 0);
     transport.SeekTo(50);
-    transport.CheckABJump(50);
+    EXPECT_FALSE(transport.CheckABJump(50));
     Settle();
     EXPECT_EQ(transport.PointB, 0);
     EXPECT_NEAR(player.Position(), 50, 0.2);
