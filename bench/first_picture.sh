@@ -10,7 +10,8 @@
 # start take turns, so that a change in the machine's load touches all of them:
 #   bare     the bare Qt window (bench/bare_window), the yardstick;
 #   empty    tavio without arguments: start to the empty window;
-#   clip     tavio with one 1080p H.264 + AAC clip: start to its window and to its first frame;
+#   clip     tavio with one 1080p H.264 + AAC clip made like a film (filmclip.sh): start to its
+#            window and to its first frame;
 #   folder   tavio with a folder of 2,000 tagged MP3s: start to its window and to the first
 #            entry playing.
 # Each tavio start has its own empty TAVIO_HOME and runtime folder (no settings, no other player).
@@ -30,11 +31,9 @@ bench_name=firstpicture
 source "$(dirname "$0")/privatedisplay.sh"
 
 clip=$work/clip.mp4
-gst-launch-1.0 -q videotestsrc num-buffers=150 pattern=smpte ! \
-    video/x-raw,width=1920,height=1080,framerate=30/1 ! x264enc speed-preset=ultrafast ! h264parse ! queue ! \
-    mp4mux name=mux ! filesink location="$clip" \
-    audiotestsrc num-buffers=220 ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. ||
-    { echo "cannot make the clip" >&2; exit 2; }
+# shellcheck source=bench/filmclip.sh
+source "$(dirname "$0")/filmclip.sh"
+film_clip "$clip" 150 5 || { echo "cannot make the clip" >&2; exit 2; }
 # One tagged MP3, copied under 2,000 names.
 folder=$work/music
 mkdir -p "$folder"

@@ -7,8 +7,7 @@
 #
 # Each run plays for the given seconds (10 by default) and then reads the process's private
 # memory (USS: Private_Clean + Private_Dirty of /proc/<pid>/smaps_rollup); tavio and the
-# yardstick take turns. The clip is made like a film: 4:2:0 High profile with B-frames and four
-# reference frames (what the decoder has to keep), 8 Mbit/s. Prints the medians and their
+# yardstick take turns. The clip is made like a film (filmclip.sh). Prints the medians and their
 # difference (target: tavio at most 106 MB).
 set -u
 build=${1:?build folder}
@@ -23,12 +22,9 @@ source "$(dirname "$0")/privatedisplay.sh"
 
 clip=$work/clip.mp4
 frames=$(( (seconds + 3) * 30 ))
-gst-launch-1.0 -q videotestsrc num-buffers=$frames pattern=smpte horizontal-speed=4 ! \
-    video/x-raw,format=I420,width=1920,height=1080,framerate=30/1 ! \
-    x264enc speed-preset=superfast ref=4 bframes=3 b-pyramid=true key-int-max=120 bitrate=8000 ! \
-    video/x-h264,profile=high ! h264parse ! queue ! mp4mux name=mux ! filesink location="$clip" \
-    audiotestsrc num-buffers=$(( (seconds + 3) * 44100 / 1024 )) ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. ||
-    { echo "cannot make the clip" >&2; exit 2; }
+# shellcheck source=bench/filmclip.sh
+source "$(dirname "$0")/filmclip.sh"
+film_clip "$clip" "$frames" $(( seconds + 3 )) || { echo "cannot make the clip" >&2; exit 2; }
 
 # Private memory of a running process in MB.
 measure() {

@@ -1,7 +1,8 @@
 #!/bin/bash
-# CPU time of tavio playing a 1080p H.264 clip into a 640x360 picture, against GStreamer doing
-# the same decode, scale and colour conversion into ximagesink, on a private Xvfb display
-# (which has no XVideo, so tavio falls back to ximagesink as on such desktops).
+# CPU time of tavio playing a 1080p H.264 clip made like a film (filmclip.sh) into a 640x360
+# picture, against GStreamer doing the same decode, scale and colour conversion into ximagesink,
+# on a private Xvfb display (which has no XVideo, so tavio falls back to ximagesink as on such
+# desktops).
 #
 #   bench/video_cpu.sh <build folder> [seconds] [runs]
 #
@@ -23,9 +24,9 @@ source "$(dirname "$0")/privatedisplay.sh"
 clip=$work/clip.mp4
 settle=3
 frames=$(( (seconds + settle + 5) * 30 ))
-gst-launch-1.0 -q videotestsrc num-buffers=$frames pattern=smpte ! \
-    video/x-raw,width=1920,height=1080,framerate=30/1 ! x264enc speed-preset=ultrafast ! h264parse ! \
-    mp4mux ! filesink location="$clip" || { echo "cannot make the clip" >&2; exit 2; }
+# shellcheck source=bench/filmclip.sh
+source "$(dirname "$0")/filmclip.sh"
+film_clip "$clip" "$frames" || { echo "cannot make the clip" >&2; exit 2; }
 
 tick=$(getconf CLK_TCK)
 # CPU seconds of a running process.
