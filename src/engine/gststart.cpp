@@ -3,6 +3,7 @@
 #include "engine/audiobin.h"
 #include "engine/gstsupport.h"
 #include "engine/pipelinefacts.h"
+#include "engine/videooutput.h"
 #include "tags/playlistfiles.h"
 
 #include <QFileInfo>
@@ -141,8 +142,15 @@ TGStreamerStart::TGStreamerStart()
               return;
           ProbeAudioOutput();
           GiveUpDefaultAudioOutput();  // when no output answered; the opening then tries them itself
-          if (!first.needsDecoders || m_stop.load())
+          if (m_stop.load())
               return;
+          if (!first.needsDecoders) {
+              // A film's opening makes its video output while the decoders' plugin loads, out
+              // of its way; other files open at once, and this saves their opening its part.
+              if (first.showsVideo)
+                  PrepareVideoOutput();
+              return;
+          }
           PrepareStreamingThreads(kStreamingThreads);
           for (const char *name : DecoderPluginNames()) {
               if (m_stop.load())

@@ -18,6 +18,7 @@ namespace engine {
 struct TFirstOpening {
     bool any = false;            // something is to be opened
     bool needsDecoders = false;  // a file for the decoders' plugin
+    bool showsVideo = false;     // the window draws video on this display (X)
 };
 
 class TGStreamerStart {
@@ -35,8 +36,9 @@ public:
     // Once, when the window's thread has done what needs the program loader's lock (see
     // DecoderPluginNames): for a first opening the worker goes on after its plugins. It finds the
     // audio output that works here (RememberDefaultAudioOutput; the first opening waits for that
-    // answer), and loads the decoders' plugin when the file needs it. Until then it waits;
-    // without a first opening it ends.
+    // answer), and loads the decoders' plugin when the file needs it; for other files, whose
+    // opening comes sooner, it prepares the video output (PrepareVideoOutput). Until then it
+    // waits; without a first opening it ends.
     void PrepareFirstOpening(TFirstOpening first);
 
 private:

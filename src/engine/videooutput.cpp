@@ -2,7 +2,78 @@
 
 #include <QStringList>
 
+#include <mutex>
+#include <optional>
+
 namespace engine {
+
+namespace {
+
+// The plain X sink's trial (a connection to the display opened and closed again, about 3 ms)
+// answers for the whole run: whether it opens depends on the display alone. The other sinks'
+// answers can change (the XVideo ports another program holds), so they are tried each time.
+const QLatin1String kPlainSink("ximagesink");
+
+struct PlainSinkTrial {
+    std::mutex mutex;
+    std::optional<bool> opens;
+};
+
+PlainSinkTrial &PlainTrial()
+{
+    static PlainSinkTrial trial;
+    return trial;
+}
+
+ElementRef MakeVideoSink(const QString &name)
+{
+    ElementRef sink = MakeElement(name);
+    if (!sink)
+        return {};
+    // The X sinks watch their window's events from a thread of their own that wakes twenty
+    // times a second, and each stop of the sink waits for its next turn: up to 50 ms at this
+    // trial, at each change of file, and at the opening of each file without video (playbin
+    // stops the unused video sink while it prerolls). The player passes the window's expose
+    // events on itself, and wants none of the others.
+    for (const char *property : {"handle-expose", "handle-events"})
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink.get()), property))
+            g_object_set(sink.get(), property, FALSE, nullptr);
+    return sink;
+}
+
+bool SinkOpens(const QString &name, GstElement *sink)
+{
+    const bool plain = name == kPlainSink;
+    if (plain) {
+        const std::lock_guard lock(PlainTrial().mutex);
+        if (PlainTrial().opens)
+            return *PlainTrial().opens;
+    }
+    const bool opens = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+    gst_element_set_state(sink, GST_STATE_NULL);
+    if (plain) {
+        const std::lock_guard lock(PlainTrial().mutex);
+        PlainTrial().opens = opens;
+    }
+    return opens;
+}
+
+} // namespace
+
+std::optional<bool> PlainVideoSinkOpens()
+{
+    const std::lock_guard lock(PlainTrial().mutex);
+    return PlainTrial().opens;
+}
+
+void PrepareVideoOutput()
+{
+    if (ElementRef sink = MakeVideoSink(kPlainSink))
+        SinkOpens(kPlainSink, sink.get());
+    // Their types are set up by the first element made of each.
+    for (const char *name : {"videoscale", "capsfilter", "videoconvert"})
+        MakeElement(QLatin1String(name));
+}
 
 TVideoSinkChoice ChooseVideoSink(const QString &rendererAlias, bool plainOnly,
                                  const std::function<void(const QString &line)> &log)
@@ -16,20 +87,10 @@ TVideoSinkChoice ChooseVideoSink(const QString &rendererAlias, bool plainOnly,
             log(QStringLiteral("video renderer glimagesink cannot draw into the video window; falling back"));
             continue;
         }
-        ElementRef sink = MakeElement(name);
+        ElementRef sink = MakeVideoSink(name);
         if (!sink)
             continue;
-        // The X sinks watch their window's events from a thread of their own that wakes twenty
-        // times a second, and each stop of the sink waits for its next turn: up to 50 ms at this
-        // trial, at each change of file, and at the opening of each file without video (playbin
-        // stops the unused video sink while it prerolls). The player passes the window's expose
-        // events on itself, and wants none of the others.
-        for (const char *property : {"handle-expose", "handle-events"})
-            if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink.get()), property))
-                g_object_set(sink.get(), property, FALSE, nullptr);
-        const bool opens = gst_element_set_state(sink.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-        gst_element_set_state(sink.get(), GST_STATE_NULL);
-        if (!opens) {
+        if (!SinkOpens(name, sink.get())) {
             log(QStringLiteral("video renderer %1 cannot open; falling back").arg(name));
             continue;
         }

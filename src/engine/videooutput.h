@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace engine {
 
@@ -21,6 +22,13 @@ struct TVideoSinkChoice {
 // The sink's own watch of its window's events is off: the owner passes the expose events on.
 TVideoSinkChoice ChooseVideoSink(const QString &rendererAlias, bool plainOnly,
                                  const std::function<void(const QString &line)> &log);
+
+// Tries the plain X sink on this display (its answer is kept for the run, and ChooseVideoSink
+// does not try it again) and sets up the types of the scaling bins' elements: what the first
+// opening's video output would otherwise do on the window's thread. Any thread.
+void PrepareVideoOutput();
+// The plain X sink's kept answer; none before it has been tried.
+std::optional<bool> PlainVideoSinkOpens();
 
 // Scaling in front of a sink that cannot scale by itself, in two bins: the scaler (playbin's
 // video-filter) scales the frames to the caps of its capsfilter (sizeFilter, given the window's

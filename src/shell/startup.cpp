@@ -122,6 +122,7 @@ engine::TFirstOpening FirstOpeningOf(const TMyParam &params)
     engine::TFirstOpening first;
     first.any = params.NonSwitchCount > 1 || QFileInfo::exists(ResumeListPath());
     first.needsDecoders = FirstGivenNeedsDecoders(params);
+    first.showsVideo = QGuiApplication::platformName() == QLatin1String("xcb");
     return first;
 }
 

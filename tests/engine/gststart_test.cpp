@@ -5,6 +5,7 @@
 #include "engine/gststart.h"
 #include "engine/gstsupport.h"
 #include "engine/pipelinefacts.h"
+#include "engine/videooutput.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -126,6 +127,19 @@ TEST(GStreamerStart, AnOpeningRightAfterTheWordTakesTheWorkersAudioOutput)
     engine::ElementRef audio = engine::MakeAudioBin(100, 0, QString());
     ASSERT_TRUE(audio);
     EXPECT_FALSE(engine::BinHasElementOf(audio.get(), "autoaudiosink"));
+}
+
+// Songs open at once: the worker has the plain X sink tried for their opening beforehand, and
+// the answer (whether or not this test has a display) is kept for the openings to come.
+TEST(GStreamerStart, AFirstOpeningOfSongsHasThePlainVideoSinkTriedBeforehand)
+{
+    ASSERT_FALSE(engine::PlainVideoSinkOpens().has_value());
+    engine::TGStreamerStart start;
+    start.PrepareFirstOpening({true, false, true});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!engine::PlainVideoSinkOpens() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(engine::PlainVideoSinkOpens().has_value());
 }
 
 TEST(GStreamerStart, OnlyFilesOfTheDecodersPluginHaveItLoadedFirst)
