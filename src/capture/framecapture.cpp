@@ -126,6 +126,8 @@ void TMyFrameCapture::CloseMedia()
     Timer_Capture->stop();
     // The pipeline goes first: when Close returns no frame is being written into a slot.
     m_engine->Close();
+    // A frame delivered while it went down posted under the new count: that goes too.
+    ++m_generation;
     const bool wasOpen = IsOpen();
     if (wasOpen)
         m_fileLock.Unlock();

@@ -28,6 +28,8 @@ struct TFakeClip {
     bool grabberWorks = true;
     int announcedFrames = 0; // the length the clip announces, in frames; 0: its real length
     std::chrono::microseconds framePace{2000};
+    bool frameWhileClosing = false; // Close delivers one more frame first, as a streaming thread
+                                    // may while the pipeline goes down
 };
 
 class TFakeCaptureEngine : public capture::ICaptureEngine {
@@ -84,6 +86,8 @@ public:
     {
         {
             std::lock_guard lock(m_lock);
+            if (m_open && m_clip.frameWhileClosing)
+                Emit(std::min(m_index, m_clip.frames - 1), false);
             m_quit = true;
             m_open = false;
         }

@@ -353,6 +353,21 @@ TEST_F(FrameCaptureTest, ClosingEmptiesTheStripAndDropsWhatWasPosted)
     EXPECT_FALSE(cap->Timer_Time->isActive());
 }
 
+// A frame the pipeline delivers while it is being closed starts nothing after the closing (the
+// time display's timer, the preview): it belongs to the media that went.
+TEST_F(FrameCaptureTest, AFrameWhileClosingStartsNothingAfterwards)
+{
+    TFakeCaptureEngine::Clip clip;
+    clip.frameWhileClosing = true;
+    OpenAt(40, clip);
+    cap->CloseMedia();
+    int previews = 0;
+    QObject::connect(cap.get(), &TMyFrameCapture::PreviewChanged, [&previews] { ++previews; });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cap->Timer_Time->isActive());
+    EXPECT_EQ(previews, 0);
+}
+
 // While a file is open here a tag write of ours cannot take it (the write waits for the shared
 // lock to go); closing lets go of it.
 TEST_F(FrameCaptureTest, TheOpenFileIsLockedAgainstTagWritesUntilClosed)
