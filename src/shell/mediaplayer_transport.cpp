@@ -317,8 +317,11 @@ void TApp_MEDIAPlayer::Timer_TimeTimer()
     if (lblTime->text() == text)
         return;
     // A longer text than the length's own (a length not known yet) widens the display.
-    if (text.size() > lblTime->text().size() && TimeDisplaySize(*lblTime, text).width() > lblTime->width())
-        lblTime->setFixedSize(TimeDisplaySize(*lblTime, text));
+    if (text.size() > lblTime->text().size()) {
+        const QSize size = TimeDisplaySize(*lblTime, text);
+        if (size.width() > lblTime->width())
+            lblTime->setFixedSize(size);
+    }
     lblTime->setText(text);
 }
 
