@@ -29,6 +29,7 @@
 #include "widgets/busycount.h"
 #include "widgets/mymessagepanel.h"
 #include "widgets/mytrackbar.h"
+#include "widgets/timelabel.h"
 #include "widgets/paneltexts.h"
 
 #include <QAction>
@@ -105,7 +106,7 @@ void CreateBottomPanel(TApp_MEDIAPlayer &w, QWidget *client)
     w.Label_VideoSize = new QLabel(w.pnlBottom);
     w.Label_VideoSize->setObjectName(QStringLiteral("Label_VideoSize"));
     w.Label_VideoSize->hide();
-    w.lblTime = new QLabel(w.pnlBottom);
+    w.lblTime = new TMyTimeLabel(w.pnlBottom);
     w.lblTime->setObjectName(QStringLiteral("lblTime"));
     w.lblTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     controlRow->addStretch(1);
