@@ -49,10 +49,10 @@ QString ApplicationExceptionText(const QString &message, bool fromPlayer)
         .arg(message);
 }
 
-bool GuardedCall(const std::function<bool()> &deliver)
+bool ReportCurrentException()
 {
     try {
-        return deliver();
+        throw;
     } catch (const EMediaPlayerError &e) {
         Report(QString::fromUtf8(e.what()), true);
     } catch (const std::exception &e) {

@@ -17,9 +17,22 @@ void SetApplicationExceptionHandler(ApplicationExceptionHandler handler);
 // "アプリケーションのエラーです\r%s").
 QString ApplicationExceptionText(const QString &message, bool fromPlayer);
 
+// Reports the exception being handled (inside a catch block) to the handler; returns false.
+bool ReportCurrentException();
+
 // Runs deliver and returns its result; an exception it throws goes to the handler, and the
 // result is then false. A handler that throws itself is not called again for that exception.
-bool GuardedCall(const std::function<bool()> &deliver);
+// (A template: every event passes here, and a std::function of the call would be made on the
+// heap for each.)
+template <class Deliver>
+bool GuardedCall(Deliver &&deliver)
+{
+    try {
+        return deliver();
+    } catch (...) {
+        return ReportCurrentException();
+    }
+}
 
 // The application object of the program: QApplication with the guard around every delivery.
 // It also watches the Escape key for long operations that poll it between events: every event

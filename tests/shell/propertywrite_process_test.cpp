@@ -282,8 +282,9 @@ TEST_F(PropertyWriteProcessTest, PlayerLetsGoOfItsFileForTheWriteAndPlaysOnFromI
     for (const bool letGo : {false, true}) {
         SCOPED_TRACE(letGo ? "let go of" : "playing");
         const int from = State().value(5).toInt();
-        if (letGo)
+        if (letGo) {
             ASSERT_TRUE(Notice("PROPERTY_ONSTARTWRITE", name));
+        }
         const QString renamed = m_files.Path(letGo ? QStringLiteral("歌 let go.mp3") : QStringLiteral("歌 playing.mp3"));
         ASSERT_EQ(::rename(QFile::encodeName(name).constData(), QFile::encodeName(renamed).constData()), 0);
         ASSERT_TRUE(platform::DeliverPanelText(m_panel, RenameNoticeText(name, renamed)));
