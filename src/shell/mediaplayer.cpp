@@ -29,8 +29,8 @@
 #include "widgets/busycount.h"
 #include "widgets/mymessagepanel.h"
 #include "widgets/mytrackbar.h"
-#include "widgets/timelabel.h"
 #include "widgets/paneltexts.h"
+#include "widgets/timelabel.h"
 
 #include <QAction>
 #include <QCloseEvent>

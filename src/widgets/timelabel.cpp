@@ -139,7 +139,8 @@ const TMyTimeLabel::TGlyphs &TMyTimeLabel::Glyphs() const
         // Shaped as a text is: the font the text would be drawn in, fallbacks included.
         const QString sample = kTimeCharacters.toString();
         const std::optional<QGlyphRun> run = ShapedRun(sample, font(), &glyphs->ascent, &glyphs->height);
-        const std::optional<QGlyphRun> pairs = ShapedRun(AllPairs(), font());
+        const QString all = AllPairs();
+        const std::optional<QGlyphRun> pairs = ShapedRun(all, font());
         if (run && pairs && pairs->rawFont() == run->rawFont()) {
             glyphs->raw = run->rawFont();
             const QList<quint32> indexes = run->glyphIndexes();
@@ -153,7 +154,6 @@ const TMyTimeLabel::TGlyphs &TMyTimeLabel::Glyphs() const
             }
             // Each character set after the one before by its own advance alone.
             const QList<QPointF> positions = pairs->positions();
-            const QString all = AllPairs();
             qreal x = positions.isEmpty() ? 0 : positions.front().x();
             for (qsizetype i = 0; usable && i < positions.size(); ++i) {
                 usable = std::abs(positions[i].x() - x) < 1.0 / 128;
