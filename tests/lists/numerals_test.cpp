@@ -238,8 +238,9 @@ TEST(NumeralNameKeys, KeysCompareLikeThePathsAndSortTheList)
         for (int j = 0; j < 400; ++j) {
             const int direct = CompareNumeralNames(paths[i], paths[j]);
             ASSERT_EQ(keys.Compare(i, j), direct) << U8(paths[i]) << " vs " << U8(paths[j]);
-            if (j > i)
+            if (j > i) {
                 ASSERT_EQ(Sign(CompareNumeralNames(paths[j], paths[i])), -direct);
+            }
         }
     }
 

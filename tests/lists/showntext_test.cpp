@@ -23,10 +23,12 @@ TEST(ShownText, LongTextsKeepTheirBothEndsWithinTheLimit)
         EXPECT_LE(s.size(), kShownTextLimit);
         EXPECT_FALSE(s.isEmpty());
         for (qsizetype i = 0; i < s.size(); ++i) {
-            if (s[i].isHighSurrogate())
+            if (s[i].isHighSurrogate()) {
                 EXPECT_TRUE(i + 1 < s.size() && s[i + 1].isLowSurrogate()) << i;
-            if (s[i].isLowSurrogate())
+            }
+            if (s[i].isLowSurrogate()) {
                 EXPECT_TRUE(i > 0 && s[i - 1].isHighSurrogate()) << i;
+            }
         }
     }
 }

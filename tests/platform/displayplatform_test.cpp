@@ -83,8 +83,9 @@ TEST(DisplayPlatform, WaylandDesktopsRunThroughTheirXServer)
         const platform::DisplayPlatformChoice choice = ChooseDisplayPlatform(c.env);
         EXPECT_EQ(choice.platform, c.platform);
         EXPECT_EQ(!choice.notice.isEmpty(), c.notice) << choice.notice.toStdString();
-        if (c.notice)
+        if (c.notice) {
             EXPECT_TRUE(choice.notice.contains(QStringLiteral("XWayland")));
+        }
     }
 }
 

@@ -488,8 +488,9 @@ TEST_F(FileOperationsTest, ANameThatIsTheFileItselfLosesNoName)
         Ops->Names = {link};
         EXPECT_FALSE(Ops->RenameEntryFile(0));
         EXPECT_EQ(Boxes.size(), c.box.isEmpty() ? 0 : 1);
-        if (!c.box.isEmpty() && !Boxes.isEmpty())
+        if (!c.box.isEmpty() && !Boxes.isEmpty()) {
             EXPECT_TRUE(Boxes[0].endsWith(c.box)) << Boxes[0].toStdString();
+        }
         QStringList names{QString::fromLatin1(c.link), QStringLiteral("a.mp3")};
         names.sort();
         EXPECT_EQ(Listing(dir.Root()), names);
