@@ -53,7 +53,6 @@ std::optional<QGlyphRun> ShapedRun(const QString &text, const QFont &font, qreal
 } // namespace
 
 struct TMyTimeLabel::TGlyphs {
-    QFont font;          // the font they were shaped in
     bool usable = false; // each time character a glyph of one font, no kerning between them
     QRawFont raw;
     qreal ascent = 0;
@@ -66,7 +65,7 @@ struct TMyTimeLabel::TGlyphs {
     std::optional<qreal> baseline;
 
     QGlyphRun Run(QStringView text, qreal *width) const;
-    void Calibrate(const QSize &area, qreal devicePixelRatio);
+    void Calibrate(const QFont &font, const QSize &area, qreal devicePixelRatio);
 };
 
 QGlyphRun TMyTimeLabel::TGlyphs::Run(QStringView text, qreal *width) const
@@ -92,7 +91,7 @@ QGlyphRun TMyTimeLabel::TGlyphs::Run(QStringView text, qreal *width) const
 // Draws the time's characters as the label would and from the glyphs, with the baseline on the
 // row below and above the exact centre's; the row whose picture is the label's own is kept. The
 // label rounds the centred line's position in ways of its own, and only drawing tells them.
-void TMyTimeLabel::TGlyphs::Calibrate(const QSize &area, qreal devicePixelRatio)
+void TMyTimeLabel::TGlyphs::Calibrate(const QFont &font, const QSize &area, qreal devicePixelRatio)
 {
     areaSize = area;
     ratio = devicePixelRatio;
@@ -133,9 +132,8 @@ QRect TMyTimeLabel::TextArea() const { return contentsRect().adjusted(margin(), 
 
 const TMyTimeLabel::TGlyphs &TMyTimeLabel::Glyphs() const
 {
-    if (!m_glyphs || m_glyphs->font != font()) {
+    if (!m_glyphs) {  // made again when the font changes
         auto glyphs = std::make_unique<TGlyphs>();
-        glyphs->font = font();
         // Shaped as a text is: the font the text would be drawn in, fallbacks included.
         const QString sample = kTimeCharacters.toString();
         const std::optional<QGlyphRun> run = ShapedRun(sample, font(), &glyphs->ascent, &glyphs->height);
@@ -166,39 +164,41 @@ const TMyTimeLabel::TGlyphs &TMyTimeLabel::Glyphs() const
     const QSize area = TextArea().size();
     const qreal ratio = devicePixelRatioF();
     if (m_glyphs->usable && (m_glyphs->areaSize != area || m_glyphs->ratio != ratio))
-        m_glyphs->Calibrate(area, ratio);
+        m_glyphs->Calibrate(font(), area, ratio);
     return *m_glyphs;
 }
 
-bool TMyTimeLabel::DrawsFromGlyphs() const
+const TMyTimeLabel::TGlyphs *TMyTimeLabel::GlyphsForText(const QString &shown) const
 {
-    const QString shown = text();
     if (shown.isEmpty() || !isEnabled() || frameWidth() != 0 || textFormat() == Qt::RichText ||
         layoutDirection() != Qt::LeftToRight || alignment() != kAlignment)
-        return false;
+        return nullptr;
     const TGlyphs &glyphs = Glyphs();
     if (!glyphs.usable || !glyphs.baseline)
-        return false;
+        return nullptr;
     for (const QChar c : shown) {
         if (c.unicode() >= glyphs.glyph.size() || glyphs.glyph[c.unicode()] == 0)
-            return false;
+            return nullptr;
     }
-    return true;
+    return &glyphs;
 }
+
+bool TMyTimeLabel::DrawsFromGlyphs() const { return GlyphsForText(text()) != nullptr; }
 
 void TMyTimeLabel::paintEvent(QPaintEvent *event)
 {
-    if (!DrawsFromGlyphs()) {
+    const QString shown = text();
+    const TGlyphs *glyphs = GlyphsForText(shown);
+    if (!glyphs) {
         QLabel::paintEvent(event);
         return;
     }
-    const TGlyphs &glyphs = Glyphs();
     qreal width = 0;
-    const QGlyphRun run = glyphs.Run(text(), &width);
+    const QGlyphRun run = glyphs->Run(shown, &width);
     const QRect area = TextArea();
     QPainter painter(this);
     painter.setPen(QPen(palette().brush(foregroundRole()), 0));
-    painter.drawGlyphRun(QPointF(area.x() + area.width() - width, area.y() + *glyphs.baseline), run);
+    painter.drawGlyphRun(QPointF(area.x() + area.width() - width, area.y() + *glyphs->baseline), run);
 }
 
 void TMyTimeLabel::changeEvent(QEvent *event)

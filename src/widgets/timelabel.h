@@ -26,6 +26,8 @@ private:
     struct TGlyphs;
     // The glyphs for the font, set for the text area's size.
     const TGlyphs &Glyphs() const;
+    // Those glyphs when they draw shown; none when the label draws it itself.
+    const TGlyphs *GlyphsForText(const QString &shown) const;
     QRect TextArea() const;
-    mutable std::unique_ptr<TGlyphs> m_glyphs;  // for the font they were made for
+    mutable std::unique_ptr<TGlyphs> m_glyphs;  // for the current font (dropped when it changes)
 };
