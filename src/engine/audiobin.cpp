@@ -2,10 +2,12 @@
 
 #include "engine/timetexts.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -46,6 +48,24 @@ QString TakeRememberedOutput()
     return factory;
 }
 
+using platform::SoundSystem;
+
+// The outputs that reach only some sound systems, with those systems. Trying one where none of
+// them is loads its libraries for good and takes the first opening's time.
+struct OutputReach {
+    const char *factory;
+    QList<SoundSystem> systems;
+};
+
+const OutputReach kOutputReach[] = {
+    {"jackaudiosink", {SoundSystem::Jack}},
+    {"oss4sink", {SoundSystem::Oss}},
+    {"osssink", {SoundSystem::Oss}},
+    // OpenAL plays through the others.
+    {"openalsink",
+     {SoundSystem::Alsa, SoundSystem::Oss, SoundSystem::Jack, SoundSystem::PulseAudio, SoundSystem::Sndio}},
+};
+
 // Sets a property of the named element inside the bin.
 template <typename T>
 void SetInside(GstElement *bin, const char *name, const char *property, T value)
@@ -76,6 +96,8 @@ ElementRef MakeAudioBin(int volume, int balance, const QString &sinkDescription,
             output = QStringLiteral("fakesink sync=true");
         else if (!found.isEmpty())
             output = found;
+        else
+            OfferReachableAudioOutputs();  // autoaudiosink tries them now
     }
     const QString description = QStringLiteral("audioconvert ! volume name=%1 ! audiopanorama method=simple name=%2 ! "
                                                "audioconvert ! audioresample ! %3")
@@ -120,6 +142,28 @@ void GiveUpDefaultAudioOutput()
         r.expected = false;
     }
     r.answered.notify_all();
+}
+
+void OfferReachableAudioOutputs(const std::function<bool(SoundSystem)> &mayAnswer)
+{
+    static std::mutex mutex;
+    static std::map<QByteArray, guint> ownRanks;  // as the registry gave them
+    const std::lock_guard lock(mutex);
+    for (const OutputReach &output : kOutputReach) {
+        GstPluginFeature *feature = gst_registry_lookup_feature(gst_registry_get(), output.factory);
+        if (!feature)
+            continue;  // not installed here
+        const auto own = ownRanks.try_emplace(output.factory, gst_plugin_feature_get_rank(feature)).first->second;
+        const bool reachable = std::any_of(output.systems.begin(), output.systems.end(), mayAnswer);
+        gst_plugin_feature_set_rank(feature, reachable ? own : guint(GST_RANK_NONE));
+        gst_object_unref(feature);
+    }
+}
+
+void OfferReachableAudioOutputs()
+{
+    const platform::SoundPlaces places = platform::OwnSoundPlaces();
+    OfferReachableAudioOutputs([&places](SoundSystem system) { return platform::SoundSystemMayAnswer(system, places); });
 }
 
 void SetAudioVolume(GstElement *audioBin, int volume)

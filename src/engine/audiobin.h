@@ -5,7 +5,11 @@
 
 #include "engine/gstsupport.h"
 
+#include "platform/soundsystems.h"
+
 #include <QString>
+
+#include <functional>
 
 namespace engine {
 
@@ -30,6 +34,13 @@ void RememberDefaultAudioOutput(const QString &factory);
 // frame, where the probe had 5 ms left to go.
 void ExpectDefaultAudioOutput();
 void GiveUpDefaultAudioOutput();
+
+// Takes the outputs that cannot reach any sound system here out of the system default's choice
+// (autoaudiosink's, in our process only), and puts back those that can again; outputs not tied
+// to particular systems (PulseAudio's, ALSA's) always stay. mayAnswer tells which systems could
+// answer (platform::SoundSystemMayAnswer unless a test says otherwise).
+void OfferReachableAudioOutputs(const std::function<bool(platform::SoundSystem)> &mayAnswer);
+void OfferReachableAudioOutputs();
 
 // Volume 0..100 as hundredths of a decibel on the natural-log curve: 50 is -6.93 dB, 10 is
 // -23.03 dB; 0 is silence.

@@ -50,6 +50,7 @@ constexpr int kStreamingThreads = 6;
 // outputs in turn) and remembers it for the first opening, which then need not try them again.
 void ProbeAudioOutput()
 {
+    OfferReachableAudioOutputs();
     GstElement *sink = gst_element_factory_make("autoaudiosink", nullptr);
     if (!sink)
         return;

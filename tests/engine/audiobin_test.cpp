@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <string>
 #include <thread>
 
 namespace {
@@ -107,4 +109,43 @@ TEST(AudioBin, TheDefaultOutputWaitsForAProbeThatHasAnnouncedItself)
     givesUp.join();
     ASSERT_TRUE(unanswered);
     EXPECT_TRUE(engine::BinHasElementOf(unanswered.get(), "autoaudiosink"));
+}
+
+TEST(AudioBin, OutputsOfSoundSystemsThatCannotAnswerAreNotOffered)
+{
+    ASSERT_TRUE(engine::EnsureGStreamer());
+    using platform::SoundSystem;
+    const auto rank = [](const char *factory) -> int {
+        GstPluginFeature *feature = gst_registry_lookup_feature(gst_registry_get(), factory);
+        if (!feature)
+            return -1;  // not installed here
+        const int r = int(gst_plugin_feature_get_rank(feature));
+        gst_object_unref(feature);
+        return r;
+    };
+    const char *const tied[] = {"jackaudiosink", "oss4sink", "osssink", "openalsink"};
+    // Every system answering gives each output the rank the registry gave it.
+    engine::OfferReachableAudioOutputs([](SoundSystem) { return true; });
+    std::map<std::string, int> own;
+    for (const char *factory : {"jackaudiosink", "oss4sink", "osssink", "openalsink", "pulsesink", "alsasink"})
+        own[factory] = rank(factory);
+
+    engine::OfferReachableAudioOutputs([](SoundSystem) { return false; });
+    for (const char *factory : tied) {
+        SCOPED_TRACE(factory);
+        EXPECT_EQ(rank(factory), own[factory] < 0 ? -1 : int(GST_RANK_NONE));
+    }
+    EXPECT_EQ(rank("pulsesink"), own["pulsesink"]);
+    EXPECT_EQ(rank("alsasink"), own["alsasink"]);
+
+    // OSS alone brings back its outputs and OpenAL's, which plays through it.
+    engine::OfferReachableAudioOutputs([](SoundSystem s) { return s == SoundSystem::Oss; });
+    EXPECT_EQ(rank("osssink"), own["osssink"]);
+    EXPECT_EQ(rank("oss4sink"), own["oss4sink"]);
+    EXPECT_EQ(rank("openalsink"), own["openalsink"]);
+    EXPECT_EQ(rank("jackaudiosink"), own["jackaudiosink"] < 0 ? -1 : int(GST_RANK_NONE));
+
+    engine::OfferReachableAudioOutputs([](SoundSystem) { return true; });
+    for (const char *factory : tied)
+        EXPECT_EQ(rank(factory), own[factory]) << factory;
 }
