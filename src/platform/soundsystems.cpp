@@ -39,12 +39,11 @@ bool OssMayAnswer(const SoundPlaces &p)
 bool JackMayAnswer(const SoundPlaces &p)
 {
     // A server's request socket: "jack_<server>_<uid>_0" (JACK 2) or a folder "jack-<uid>" (JACK 1),
-    // in /dev/shm or, built otherwise, /tmp. The client library's own "jack_db-<uid>" is left behind
-    // by any client that tried, server or not.
+    // in /dev/shm. The client library's own "jack_db-<uid>" is left behind by any client that
+    // tried, server or not.
     static const QRegularExpression server(QStringLiteral("^(jack_.+_\\d+_0|jack-\\d+)$"));
-    for (const char *folder : {"/dev/shm", "/tmp"})
-        if (AnyEntry(Under(p.root, QString::fromLatin1(folder)), server))
-            return true;
+    if (AnyEntry(Under(p.root, QStringLiteral("/dev/shm")), server))
+        return true;
     return !p.runtimeDir.isEmpty() && Exists(QDir(p.runtimeDir).filePath(QStringLiteral("pipewire-0")));
 }
 
