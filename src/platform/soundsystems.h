@@ -32,6 +32,5 @@ struct SoundPlaces {
 SoundPlaces OwnSoundPlaces();
 
 bool SoundSystemMayAnswer(SoundSystem system, const SoundPlaces &places);
-inline bool SoundSystemMayAnswer(SoundSystem system) { return SoundSystemMayAnswer(system, OwnSoundPlaces()); }
 
 } // namespace platform
