@@ -162,8 +162,15 @@ void OfferReachableAudioOutputs(const std::function<bool(SoundSystem)> &mayAnswe
 
 void OfferReachableAudioOutputs()
 {
+    // Each system is judged once: several outputs ask about the same one.
     const platform::SoundPlaces places = platform::OwnSoundPlaces();
-    OfferReachableAudioOutputs([&places](SoundSystem system) { return platform::SoundSystemMayAnswer(system, places); });
+    std::map<SoundSystem, bool> answers;
+    OfferReachableAudioOutputs([&places, &answers](SoundSystem system) {
+        const auto known = answers.find(system);
+        if (known != answers.end())
+            return known->second;
+        return answers[system] = platform::SoundSystemMayAnswer(system, places);
+    });
 }
 
 void SetAudioVolume(GstElement *audioBin, int volume)

@@ -24,7 +24,8 @@ bool AnyEntry(const QString &folder, const QRegularExpression &name)
 bool AlsaMayAnswer(const SoundPlaces &p)
 {
     static const QRegularExpression pcm(QStringLiteral("^pcmC\\d+D\\d+[pc]$"));
-    return AnyEntry(Under(p.root, QStringLiteral("/dev/snd")), pcm) || Exists(Under(p.root, QStringLiteral("/etc/asound.conf")))
+    return AnyEntry(Under(p.root, QStringLiteral("/dev/snd")), pcm)
+        || Exists(Under(p.root, QStringLiteral("/etc/asound.conf")))
         || (!p.home.isEmpty() && Exists(QDir(p.home).filePath(QStringLiteral(".asoundrc"))));
 }
 
@@ -54,12 +55,14 @@ bool PulseAudioMayAnswer(const SoundPlaces &p)
     if (!p.runtimeDir.isEmpty() && Exists(QDir(p.runtimeDir).filePath(QStringLiteral("pulse/native"))))
         return true;
     // A server of the whole machine.
-    return Exists(Under(p.root, QStringLiteral("/run/pulse/native"))) || Exists(Under(p.root, QStringLiteral("/var/run/pulse/native")));
+    return Exists(Under(p.root, QStringLiteral("/run/pulse/native")))
+        || Exists(Under(p.root, QStringLiteral("/var/run/pulse/native")));
 }
 
 bool SndioMayAnswer(const SoundPlaces &p)
 {
-    return p.sndioDeviceNamed || Exists(Under(p.root, QStringLiteral("/tmp/sndio"))) || Exists(Under(p.root, QStringLiteral("/tmp/aucat")));
+    return p.sndioDeviceNamed || Exists(Under(p.root, QStringLiteral("/tmp/sndio")))
+        || Exists(Under(p.root, QStringLiteral("/tmp/aucat")));
 }
 
 } // namespace
