@@ -1,9 +1,11 @@
+# shellcheck shell=bash
 # Sourced by the benchmark scripts that play "$clip" in tavio and, as the yardstick, in
 # GStreamer's own scale-then-convert pipeline into ximagesink at 640x360, one after the other:
 # each sample plays for $seconds and prints what the caller's `measure PID` reads then, or with
 # $settle seconds set, how much that reading grew over the $seconds after the first $settle
-# (start-up left out). side_by_side RUNS fills $work/tavio and $work/gst with the samples and
-# sets $t and $g to their medians. Needs $work and DISPLAY (privatedisplay.sh), $tavio, $clip
+# (start-up left out); a reading of several figures grows figure by figure. side_by_side RUNS
+# fills $work/tavio and $work/gst with the samples, a line each, and sets $t and $g to the
+# medians of their first figures. Needs $work and DISPLAY (privatedisplay.sh), $tavio, $clip
 # and $seconds.
 
 reading() {
@@ -13,7 +15,11 @@ reading() {
         first=$(measure "$1")
         sleep "$seconds"
         last=$(measure "$1")
-        awk -v a="$first" -v b="$last" 'BEGIN {printf "%.2f\n", b - a}'
+        awk -v a="$first" -v b="$last" 'BEGIN {
+            n = split(a, x); split(b, y)
+            for (i = 1; i <= n; i++) printf "%s%.2f", (i > 1 ? " " : ""), y[i] - x[i]
+            printf "\n"
+        }'
     else
         sleep "$seconds"
         measure "$1"
@@ -44,7 +50,8 @@ sample_gst() {
     echo "$value"
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {if (NR%2) {print a[(NR+1)/2]} else {print (a[NR/2]+a[NR/2+1])/2}}'; }
+# The median of the first figure of each line.
+median() { awk '{print $1}' | sort -n | awk '{a[NR]=$1} END {if (NR%2) {print a[(NR+1)/2]} else {print (a[NR/2]+a[NR/2+1])/2}}'; }
 
 side_by_side() {
     : >"$work/tavio"

@@ -29,12 +29,19 @@ source "$(dirname "$0")/filmclip.sh"
 film_clip "$clip" "$frames" || { echo "cannot make the clip" >&2; exit 2; }
 
 tick=$(getconf CLK_TCK)
-# CPU seconds of a running process.
-measure() { awk -v t="$tick" '{printf "%.2f\n", ($14 + $15) / t}' "/proc/$1/stat"; }
+# CPU seconds of a running process, then of its first thread (tavio's window thread).
+measure() {
+    awk -v t="$tick" '{printf "%.2f ", ($14 + $15) / t}' "/proc/$1/stat"
+    awk -v t="$tick" '{printf "%.2f\n", ($14 + $15) / t}' "/proc/$1/task/$1/stat"
+}
 
 # shellcheck source=bench/sidebyside.sh
 source "$(dirname "$0")/sidebyside.sh"
 side_by_side "$runs"
-echo "tavio      $t CPU-s over ${seconds} s (runs: $(tr '\n' ' ' <"$work/tavio"))"
-echo "yardstick  $g CPU-s over ${seconds} s (runs: $(tr '\n' ' ' <"$work/gst"))"
-awk -v t="$t" -v g="$g" 'BEGIN {printf "ratio      %.2f\n", t / g}'
+firsts() { awk '{printf "%s ", $1}' "$1"; }
+w=$(awk '{print $2}' "$work/tavio" | median)
+rest=$(awk '{print $1 - $2}' "$work/tavio" | median)
+echo "tavio      $t CPU-s over ${seconds} s (runs: $(firsts "$work/tavio"))"
+echo "  its window thread (time display, panels) $w CPU-s, the other threads $rest CPU-s"
+echo "yardstick  $g CPU-s over ${seconds} s (runs: $(firsts "$work/gst"))"
+awk -v t="$t" -v g="$g" -v r="$rest" 'BEGIN {printf "ratio      %.2f (the other threads alone: %.2f)\n", t / g, r / g}'
